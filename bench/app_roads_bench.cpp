@@ -78,11 +78,31 @@ void frameFigures(const std::vector<double>& frames, Figures& figures, const std
         static_cast<double>(std::count_if(frames.begin(), frames.end(), [](double ms) { return ms > kFrameGoalMs; }));
 }
 
-// A road's frames by the main thread's wall time ("_wall_ms") and its processor time ("_ms").
-void frameFigures(const std::vector<double>& wall, const std::vector<double>& cpu, Figures& figures)
+// Milliseconds the calling thread has waited, runnable, for a processor (the kernel's schedstat).
+double waitedForProcessorMilliseconds()
+{
+    std::FILE* file = std::fopen("/proc/thread-self/schedstat", "r");
+    unsigned long long running = 0, waiting = 0;
+    const bool read = file && std::fscanf(file, "%llu %llu", &running, &waiting) == 2;
+    if (file)
+        std::fclose(file);
+    return read ? static_cast<double>(waiting) / 1e6 : 0;
+}
+
+// A road's frames by the main thread's wall time ("_wall_ms") and its processor time ("_ms"); of
+// the worst frame by the clock, where its time went: running, waiting for a processor, or blocked
+// (a lock, a renderer, the disk).
+void frameFigures(const std::vector<double>& wall, const std::vector<double>& cpu, const std::vector<double>& queued,
+                  Figures& figures)
 {
     frameFigures(cpu, figures, "_ms");
     frameFigures(wall, figures, "_wall_ms");
+    if (wall.empty())
+        return;
+    const size_t worst = static_cast<size_t>(std::max_element(wall.begin(), wall.end()) - wall.begin());
+    figures["worst_wall_frame_running_ms"] = cpu[worst];
+    figures["worst_wall_frame_waiting_for_processor_ms"] = queued[worst];
+    figures["worst_wall_frame_blocked_ms"] = std::max(0.0, wall[worst] - cpu[worst] - queued[worst]);
 }
 
 // The composed application with a person's hand, and frames drawn as the window's loop draws them.
@@ -115,6 +135,7 @@ public:
             m_tick += period;
         std::this_thread::sleep_until(m_tick);
         const double wallStart = milliseconds(CLOCK_MONOTONIC);
+        const double queuedStart = waitedForProcessorMilliseconds();
         const double start = milliseconds(CLOCK_THREAD_CPUTIME_ID);
         if (input)
             input();
@@ -123,14 +144,17 @@ public:
         m_buffer.render(*window);
         m_cpu.push_back(milliseconds(CLOCK_THREAD_CPUTIME_ID) - start);
         m_wall.push_back(milliseconds(CLOCK_MONOTONIC) - wallStart);
+        m_queued.push_back(waitedForProcessorMilliseconds() - queuedStart);
         if (std::getenv("ROAD_FRAME_LOG"))
-            std::fprintf(stderr, "frame %zu at %.3f: wall %.3f ms, processor %.3f ms\n", m_wall.size(), wallStart,
-                         m_wall.back(), m_cpu.back());
+            std::fprintf(stderr,
+                         "frame %zu at %.3f: wall %.3f ms, processor %.3f ms, waiting for a processor %.3f ms\n",
+                         m_wall.size(), wallStart, m_wall.back(), m_cpu.back(), m_queued.back());
     }
     void clearFrames()
     {
         m_cpu.clear();
         m_wall.clear();
+        m_queued.clear();
     }
     void frames(int count)
     {
@@ -197,7 +221,7 @@ public:
     {
         if (!signInMeasured())
             return false;
-        frameFigures(m_wall, m_cpu, figures);
+        frameFigures(m_wall, m_cpu, m_queued, figures);
         figures["shown_again_by_tabs"] = m_shownAgainByTabs ? 1 : 0;
         return true;
     }
@@ -211,7 +235,7 @@ public:
         frame([&] { tap(tabs->tabBar()->buttonAtIndex(kMessagesTab)); });
         const bool arrived =
             framesUntil([&] { return std::dynamic_pointer_cast<MessageViewController>(top()) != nullptr; });
-        frameFigures(m_wall, m_cpu, figures);
+        frameFigures(m_wall, m_cpu, m_queued, figures);
         return arrived;
     }
 
@@ -259,7 +283,7 @@ public:
         constexpr int kDragFrames = 6;
         constexpr int kMomentumFrames = 60;
         int flingsOver = 0;
-        std::vector<double> all, allWall;
+        std::vector<double> all, allWall, allQueued;
         int fling = 0;
         for (; fling < kMostFlings && (fling < kFlings || shown() < static_cast<size_t>(kOrders) || !atEnd());
              ++fling) {
@@ -275,8 +299,9 @@ public:
             flingsOver += *std::max_element(m_wall.begin(), m_wall.end()) > kFrameGoalMs ? 1 : 0;
             all.insert(all.end(), m_cpu.begin(), m_cpu.end());
             allWall.insert(allWall.end(), m_wall.begin(), m_wall.end());
+            allQueued.insert(allQueued.end(), m_queued.begin(), m_queued.end());
         }
-        frameFigures(allWall, all, figures);
+        frameFigures(allWall, all, allQueued, figures);
         figures["flings_over_goal"] = flingsOver;
         figures["flings"] = fling;
         figures["orders_shown"] = static_cast<double>(shown());
@@ -287,6 +312,7 @@ public:
 private:
     std::vector<double> m_cpu;
     std::vector<double> m_wall;
+    std::vector<double> m_queued;
     bool m_shownAgainByTabs = false;
     UIFrameBuffer m_buffer{750, 1334};
     std::chrono::steady_clock::time_point m_tick = std::chrono::steady_clock::now();
