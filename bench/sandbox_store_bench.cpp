@@ -55,6 +55,8 @@ constexpr int kClients = 256;
 constexpr int kManyUsers = 10000;
 constexpr int kSeedingClients = 48;
 constexpr int kUsersPerAddress = 5;
+// The loop-back addresses the load's clients take, after the seeding's.
+constexpr int kLoadAddresses = 50000;
 const std::string kPassword = md5Hex("abc12345");
 
 double millisecondsSince(Clock::time_point start)
@@ -494,9 +496,10 @@ Figures load(const SeededStore& store, bool writes, int rounds)
     for (int c = 0; c < kClients; ++c)
         clients.emplace_back([&, c] {
             const BenchUser& user = store.clients[static_cast<size_t>(c)];
-            httplib::Client client(program.host(), program.port());
-            client.set_keep_alive(true);
-            client.set_tcp_nodelay(true);
+            // Each user from an address of its own, as people are: the program takes no more than 256
+            // connections from one address, and the payment provider's notices come from 127.0.0.1.
+            const auto connection = clientFrom(program, kLoadAddresses + c);
+            httplib::Client& client = *connection;
             client.set_read_timeout(30, 0);
             std::map<std::string, std::vector<double>> own;
             std::vector<double> inOrder;
