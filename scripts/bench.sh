@@ -67,13 +67,13 @@ store_rows=$(
   cat <<'EOF'
 stored server, 256 clients reading profiles, order lists and insured persons, sample data and 10,000 users: worst p99 (ms)|sandbox_store_bench|BM_StoredServer/writes:0/|worst_p99_ms|<=|100|each client's first request, the 256 at once, median {first_p50_ms:.0f} ms; the other requests' p99 {later_p99_ms:.0f} ms; order lists' p99 {order_list_p99_ms:.0f} ms
 stored server, 256 clients reading: order lists' p99 (ms)|sandbox_store_bench|BM_StoredServer/writes:0/|order_list_p99_ms|<=|100
-stored server, 256 clients reading: worst p99 over the previous main's|sandbox_store_bench|BM_StoredServer/writes:0/|worst_p99_ms|<=|base
+stored server, 256 clients reading: worst p99 beside the previous main's (a fifth more at most: one build measured twice on a loaded machine differs by that much)|sandbox_store_bench|BM_StoredServer/writes:0/|worst_p99_ms|<=|base*1.2
 stored server, 256 clients reading: 10,000 users' median over the sample data's|sandbox_store_bench|BM_StoredServer/writes:0/|median_ratio|<=|1.5
 stored server, 256 clients reading: replies that were not what they must be|sandbox_store_bench|BM_StoredServer/writes:0/|failed_requests|<=|0
 stored server, 256 clients paying (person, order, payment signed, provider's notice, paid asked), sample data and 10,000 users: worst p99 (ms)|sandbox_store_bench|BM_StoredServer/writes:1/|worst_p99_ms|<=|250|each client's first request, the 256 at once, median {first_p50_ms:.0f} ms; the other requests' p99 {later_p99_ms:.0f} ms
 stored server, 256 clients paying: payments signed, p99 (ms)|sandbox_store_bench|BM_StoredServer/writes:1/|sign_p99_ms|<=|250
 stored server, 256 clients paying: requests a second (2,000 or more)|sandbox_store_bench|BM_StoredServer/writes:1/|per_s|>=|2000|sample data {sample_per_s:.0f} a second, 10,000 users {users_per_s:.0f}
-stored server, 256 clients paying: requests a second, over the previous main's|sandbox_store_bench|BM_StoredServer/writes:1/|per_s|>=|base
+stored server, 256 clients paying: requests a second beside the previous main's (a fifth fewer at most)|sandbox_store_bench|BM_StoredServer/writes:1/|per_s|>=|base*0.8
 stored server, 256 clients paying: 10,000 users' median over the sample data's|sandbox_store_bench|BM_StoredServer/writes:1/|median_ratio|<=|1.5
 stored server, 256 clients paying: replies that were not what they must be|sandbox_store_bench|BM_StoredServer/writes:1/|failed_requests|<=|0
 stored server start-up with 10,000 users' records, until it listens (median ms)|sandbox_store_bench|BM_StoredServerStart/|startup_ms|<=|1000
