@@ -2,6 +2,7 @@
 
 // The travonix-sandbox program started for a bench on a port it chooses, as the application meets
 // its server: in a process of its own. Stopped with the object.
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -14,8 +15,9 @@ extern char** environ;
 
 class SandboxProgram {
 public:
-    // With a store folder, the program keeps its state there (--store).
-    explicit SandboxProgram(const std::string& store = {})
+    // With a store folder, the program keeps its state there (--store); with a log, what it writes to
+    // its standard error goes to that file.
+    explicit SandboxProgram(const std::string& store = {}, const std::string& log = {})
     {
         int out[2];
         if (::pipe(out) != 0)
@@ -24,6 +26,8 @@ public:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
         posix_spawn_file_actions_addclose(&actions, out[0]);
+        if (!log.empty())
+            posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
         std::string program = TRAVONIX_SANDBOX_PROGRAM;
         std::string portOption = "--port", port = "0", storeOption = "--store", storeFolder = store;
         char* argv[] = {program.data(),     portOption.data(),

@@ -3,8 +3,10 @@
 // work done, then driven by taps and drags through the touch path. Each frame is drawn as the
 // window's loop draws one: a sixtieth of a second of the clock (replies, timers and animations due),
 // then layout and drawing at 750 x 1334, the next frame starting on the next tick of a 60 Hz display;
-// its main thread's processor time is measured against the 8 ms goal, the input that starts it
-// included. Each road runs in a process of its own, as a person's first time on it:
+// the main thread's wall time from the frame's start to its end is measured against the 8 ms goal,
+// the input that starts it and its waits (for a lock, a renderer, the disk, the processor) included;
+// its processor time is reported beside it. Each road runs in a process of its own, as a person's
+// first time on it:
 //
 // BM_Road/SignIn: the traveller's sign-in on the login screen the User centre presents: from the tap
 // on 登录 until the User centre shows the signed-in user and its replies have arrived.
@@ -15,7 +17,9 @@
 // 300 are shown and the list rests at its end (at least 40 flings): the flings that had a frame over
 // the goal, and the orders shown at the end.
 //
-// Over the runs each reports the median run's worst frame and the worst of all.
+// Over the runs each reports the median run's worst frame and the worst of all. With ROAD_FRAME_LOG
+// set, `app_roads_bench --road=<name>` prints each measured frame's start on the monotonic clock and
+// its milliseconds, to line up with a profile.
 #include <benchmark/benchmark.h>
 
 #include "ScreensWalk.h"
@@ -38,6 +42,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <map>
 #include <sstream>
@@ -63,13 +68,41 @@ double milliseconds(clockid_t clock)
 // The figures a road's process prints: "name=value" pairs on one line.
 using Figures = std::map<std::string, double>;
 
-void frameFigures(const std::vector<double>& cpu, Figures& figures)
+// The worst, first and over-goal frames of `frames` milliseconds, under names ending in `suffix`.
+void frameFigures(const std::vector<double>& frames, Figures& figures, const std::string& suffix)
 {
-    figures["frames"] = static_cast<double>(cpu.size());
-    figures["worst_ms"] = cpu.empty() ? 0 : *std::max_element(cpu.begin(), cpu.end());
-    figures["first_ms"] = cpu.empty() ? 0 : cpu.front();
-    figures["over_goal_frames"] =
-        static_cast<double>(std::count_if(cpu.begin(), cpu.end(), [](double ms) { return ms > kFrameGoalMs; }));
+    figures["frames"] = static_cast<double>(frames.size());
+    figures["worst" + suffix] = frames.empty() ? 0 : *std::max_element(frames.begin(), frames.end());
+    figures["first" + suffix] = frames.empty() ? 0 : frames.front();
+    figures["over_goal_frames" + suffix] =
+        static_cast<double>(std::count_if(frames.begin(), frames.end(), [](double ms) { return ms > kFrameGoalMs; }));
+}
+
+// Milliseconds the calling thread has waited, runnable, for a processor (the kernel's schedstat).
+double waitedForProcessorMilliseconds()
+{
+    std::FILE* file = std::fopen("/proc/thread-self/schedstat", "r");
+    unsigned long long running = 0, waiting = 0;
+    const bool read = file && std::fscanf(file, "%llu %llu", &running, &waiting) == 2;
+    if (file)
+        std::fclose(file);
+    return read ? static_cast<double>(waiting) / 1e6 : 0;
+}
+
+// A road's frames by the main thread's wall time ("_wall_ms") and its processor time ("_ms"); of
+// the worst frame by the clock, where its time went: running, waiting for a processor, or blocked
+// (a lock, a renderer, the disk).
+void frameFigures(const std::vector<double>& wall, const std::vector<double>& cpu, const std::vector<double>& queued,
+                  Figures& figures)
+{
+    frameFigures(cpu, figures, "_ms");
+    frameFigures(wall, figures, "_wall_ms");
+    if (wall.empty())
+        return;
+    const size_t worst = static_cast<size_t>(std::max_element(wall.begin(), wall.end()) - wall.begin());
+    figures["worst_wall_frame_running_ms"] = cpu[worst];
+    figures["worst_wall_frame_waiting_for_processor_ms"] = queued[worst];
+    figures["worst_wall_frame_blocked_ms"] = std::max(0.0, wall[worst] - cpu[worst] - queued[worst]);
 }
 
 // The composed application with a person's hand, and frames drawn as the window's loop draws them.
@@ -89,7 +122,7 @@ public:
         }
         GlyphWarmUp::waitUntilDrawn(); // the characters a worker draws after the first frame
         frames(30);
-        m_cpu.clear();
+        clearFrames();
     }
 
     // One frame on the next tick: `input` (a tap, a move of the finger), a sixtieth of the clock,
@@ -101,6 +134,8 @@ public:
         while (m_tick <= std::chrono::steady_clock::now())
             m_tick += period;
         std::this_thread::sleep_until(m_tick);
+        const double wallStart = milliseconds(CLOCK_MONOTONIC);
+        const double queuedStart = waitedForProcessorMilliseconds();
         const double start = milliseconds(CLOCK_THREAD_CPUTIME_ID);
         if (input)
             input();
@@ -108,6 +143,18 @@ public:
         window->layoutIfNeeded();
         m_buffer.render(*window);
         m_cpu.push_back(milliseconds(CLOCK_THREAD_CPUTIME_ID) - start);
+        m_wall.push_back(milliseconds(CLOCK_MONOTONIC) - wallStart);
+        m_queued.push_back(waitedForProcessorMilliseconds() - queuedStart);
+        if (std::getenv("ROAD_FRAME_LOG"))
+            std::fprintf(stderr,
+                         "frame %zu at %.3f: wall %.3f ms, processor %.3f ms, waiting for a processor %.3f ms\n",
+                         m_wall.size(), wallStart, m_wall.back(), m_cpu.back(), m_queued.back());
+    }
+    void clearFrames()
+    {
+        m_cpu.clear();
+        m_wall.clear();
+        m_queued.clear();
     }
     void frames(int count)
     {
@@ -125,8 +172,6 @@ public:
         }
         return quiet >= 20;
     }
-
-    std::vector<double>& cpu() { return m_cpu; }
 
     // The list under a point of the window, as a finger there would move it.
     std::shared_ptr<UITableView> listAt(CGPoint point)
@@ -154,7 +199,7 @@ public:
             if (!tapAndType(textFieldWithPlaceholder(placeholder), text))
                 return false;
         frames(10);
-        m_cpu.clear();
+        clearFrames();
         frame([&] { tap("登录"); });
         const auto signedIn = [&] {
             auto centre = std::dynamic_pointer_cast<UserCenterViewController>(stack()->viewControllers().front());
@@ -176,7 +221,7 @@ public:
     {
         if (!signInMeasured())
             return false;
-        frameFigures(m_cpu, figures);
+        frameFigures(m_wall, m_cpu, m_queued, figures);
         figures["shown_again_by_tabs"] = m_shownAgainByTabs ? 1 : 0;
         return true;
     }
@@ -186,11 +231,11 @@ public:
         if (!travellerSignedIn())
             return false;
         frames(60);
-        m_cpu.clear();
+        clearFrames();
         frame([&] { tap(tabs->tabBar()->buttonAtIndex(kMessagesTab)); });
         const bool arrived =
             framesUntil([&] { return std::dynamic_pointer_cast<MessageViewController>(top()) != nullptr; });
-        frameFigures(m_cpu, figures);
+        frameFigures(m_wall, m_cpu, m_queued, figures);
         return arrived;
     }
 
@@ -238,12 +283,11 @@ public:
         constexpr int kDragFrames = 6;
         constexpr int kMomentumFrames = 60;
         int flingsOver = 0;
-        double worst = 0;
-        std::vector<double> all;
+        std::vector<double> all, allWall, allQueued;
         int fling = 0;
         for (; fling < kMostFlings && (fling < kFlings || shown() < static_cast<size_t>(kOrders) || !atEnd());
              ++fling) {
-            m_cpu.clear();
+            clearFrames();
             frame([&] { UITouchSimulator::touchDown(*window, CGPointMake(x, from)); });
             for (int f = 1; f <= kDragFrames; ++f)
                 frame([&] {
@@ -252,12 +296,12 @@ public:
                         UITouchSimulator::touchUp(CGPointMake(x, from - f * step));
                 });
             frames(kMomentumFrames);
-            const double flingWorst = *std::max_element(m_cpu.begin(), m_cpu.end());
-            flingsOver += flingWorst > kFrameGoalMs ? 1 : 0;
-            worst = std::max(worst, flingWorst);
+            flingsOver += *std::max_element(m_wall.begin(), m_wall.end()) > kFrameGoalMs ? 1 : 0;
             all.insert(all.end(), m_cpu.begin(), m_cpu.end());
+            allWall.insert(allWall.end(), m_wall.begin(), m_wall.end());
+            allQueued.insert(allQueued.end(), m_queued.begin(), m_queued.end());
         }
-        frameFigures(all, figures);
+        frameFigures(allWall, all, allQueued, figures);
         figures["flings_over_goal"] = flingsOver;
         figures["flings"] = fling;
         figures["orders_shown"] = static_cast<double>(shown());
@@ -267,6 +311,8 @@ public:
 
 private:
     std::vector<double> m_cpu;
+    std::vector<double> m_wall;
+    std::vector<double> m_queued;
     bool m_shownAgainByTabs = false;
     UIFrameBuffer m_buffer{750, 1334};
     std::chrono::steady_clock::time_point m_tick = std::chrono::steady_clock::now();
@@ -346,7 +392,7 @@ void BM_Road(benchmark::State& state, const std::string& name)
             state.SkipWithError("the road was not walked");
             return;
         }
-        state.SetIterationTime(runs["worst_ms"].back() / 1000.0);
+        state.SetIterationTime(runs["worst_wall_ms"].back() / 1000.0);
     }
     for (const auto& [key, values] : runs) {
         state.counters[key] = medianOf(values);

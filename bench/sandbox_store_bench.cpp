@@ -1,149 +1,67 @@
 // The stand-in server as its own program with a store (travonix-sandbox --store DIR), reached over
-// HTTP by 256 clients on kept-alive connections, each a signed-in user of its own: reads (their
-// profile, their travellers, their insured persons) and writes (a traveller added, then deleted)
-// measured apart, on a store with the sample data and on one with 10,000 users' records besides
-// (each an account, a session, two insured persons, three insurance orders with their payments and
-// a trip order), both made by a seeding step through the stores' own operations. Also the program's
-// start-up on the store of 10,000 users: until it listens (its stores are read behind), and until
-// its first write is answered (which waits for every store).
+// HTTP by 256 clients on kept-alive connections, each a signed-in user of its own, every reply checked
+// against what it must say:
+// - reads: the user's profile, the user's unpaid insurance orders (the order list's first page) and
+//   insured persons;
+// - writes: payments, each an insured person added, an insurance order for that person, the payment
+//   signed, the payment provider's notification, and the order asked whether it is paid.
+// Measured on a store of the sample data and the clients' users, and on one where 10,000 users more
+// have their records. Every user is made through the routes, as a person makes one, against the
+// program itself: a code asked for (read from the program's log, where the text message would go),
+// the account registered, signed in, and, with records, an insured person and two insurance orders
+// added and the first paid. Codes may be asked for from one address five times a minute, so the
+// seeding clients take a loopback address of their own for each five users.
+// Also the program's start-up on the store of 10,000 users: until it listens, and until its first
+// write is answered.
 #include <benchmark/benchmark.h>
 
-#include "AccountStore.h"
-#include "CatalogueStore.h"
 #include "Digest.h"
-#include "FlightOrderStore.h"
 #include "NSBundle.h"
-#include "OrderStore.h"
-#include "PeopleStore.h"
+#include "PaymentProvider.h"
 #include "PropertyList.h"
-#include "RecordStore.h"
-#include "SandboxModules.h"
 #include "SandboxProgram.h"
-#include "SandboxServer.h"
-#include "SandboxSessions.h"
-#include "SandboxStoreFile.h"
-#include "SandboxText.h"
 #include "net/AppSecrets.h"
 #include "net/RequestSigning.h"
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <unistd.h>
 
 namespace {
 
 using nlohmann::json;
 namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
 
 constexpr int kClients = 256;
 constexpr int kManyUsers = 10000;
+constexpr int kSeedingClients = 48;
+constexpr int kUsersPerAddress = 5;
+// The loop-back addresses the load's clients take, after the seeding's.
+constexpr int kLoadAddresses = 50000;
+const std::string kPassword = md5Hex("abc12345");
 
-struct BenchUser {
-    std::string userId;
-    std::string sessionId;
-};
-
-// A store folder seeded once: the sample data, and `users` users with their records; the clients'
-// users are the first kClients of them.
-struct SeededStore {
-    fs::path folder;
-    std::vector<BenchUser> clients;
-};
-
-void addRecordsOf(SandboxState& state, const std::string& userId, int index, const json& product)
+double millisecondsSince(Clock::time_point start)
 {
-    auto& people = state.store<PeopleStore>();
-    std::vector<std::string> persons;
-    for (int p = 0; p < 2; ++p) {
-        const json& added = people.addPerson(userId, {{"name", "旅客" + std::to_string(p)},
-                                                      {"docType", "02"},
-                                                      {"docNo", "G" + std::to_string(10000000 + index * 2 + p)},
-                                                      {"birthDate", "1990-03-07"}});
-        persons.push_back(sandboxText(added, "id"));
-    }
-    const std::string plan = sandboxText(sandboxField(product, "productplans")[0], "id");
-    for (int o = 0; o < 3; ++o) {
-        const json& order =
-            state.store<OrderStore>().add({{"policyNo", "B" + std::to_string(index) + "-" + std::to_string(o)},
-                                           {"userId", userId},
-                                           {"productId", sandboxText(product, "id")},
-                                           {"productPlanId", plan},
-                                           {"startDate", state.clock().date(1)},
-                                           {"endDate", state.clock().date(8)},
-                                           {"price", "19.74"},
-                                           {"status", o == 0 ? "0" : "2"},
-                                           {"name", "旅客"},
-                                           {"policyUserIdJson", "[" + persons[0] + "]"}});
-        if (o > 0)
-            state.store<RecordStore>().paid(userId, sandboxText(order, "policyNo"), 1974);
-    }
-    state.store<FlightOrderStore>().add({{"userid", userId},
-                                         {"orderstatus", 1},
-                                         {"date", state.clock().date(3)},
-                                         {"flightnumber", "MU5101"},
-                                         {"totalprice", "1250"},
-                                         {"creattime", state.clock().now() * 1000.0},
-                                         {"flightuser", json::array({{{"name", "旅客"}, {"cardno", "G1"}}})}});
-}
-
-// The seeded stores, removed when the bench ends.
-struct SeededStores {
-    std::map<int, SeededStore> byUsers;
-    ~SeededStores()
-    {
-        for (const auto& [users, store] : byUsers)
-            fs::remove_all(store.folder);
-    }
-};
-
-const SeededStore& seededStore(int users)
-{
-    static SeededStores seeded;
-    auto& stores = seeded.byUsers;
-    if (auto found = stores.find(users); found != stores.end())
-        return found->second;
-    SeededStore& made = stores[users];
-    made.folder = fs::temp_directory_path() /
-                  ("travonix-store-bench-" + std::to_string(::getpid()) + "-" + std::to_string(users));
-    fs::remove_all(made.folder);
-    std::string error;
-    SandboxServer::Options options;
-    options.store = SandboxStoreFile::open(made.folder.string(), error);
-    SandboxServer server(options);
-    registerAllModules(server);
-    if (!options.store || !server.start())
-        return made;
-    const int count = std::max(users, kClients);
-    server.withState([&](SandboxState& state) {
-        const json product = state.store<CatalogueStore>().products().at(0);
-        auto& accounts = state.store<AccountStore>();
-        for (int i = 0; i < count; ++i) {
-            json account = accounts.newAccount("1");
-            account["telephone"] = std::to_string(15000000000LL + i);
-            account["nickname"] = "用户" + std::to_string(i);
-            const std::string userId = sandboxText(accounts.add(std::move(account)), "id");
-            const std::string sessionId = state.store<SandboxSessions>().open(userId);
-            if (i < kClients)
-                made.clients.push_back({userId, sessionId});
-            if (users > 0)
-                addRecordsOf(state, userId, i, product);
-        }
-        // Written whole, in one transaction.
-        state.markAllChanged();
-    });
-    server.stop();
-    return made;
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
 std::string pathOf(const char* urlKey)
@@ -153,144 +71,494 @@ std::string pathOf(const char* urlKey)
     return "/travonix" + keys.value(urlKey, std::string());
 }
 
-// One signed request as the user; true when it was answered as done. `answer` gets its "msg".
-bool ask(httplib::Client& client, const BenchUser& user, const std::string& path, json parameters, long serial,
-         json* answer = nullptr)
+// A date `days` from today on this machine's clock, which the program shares.
+std::string dateIn(int days)
 {
-    parameters["n"] = std::to_string(serial); // no two of one session carry one signature
+    const std::time_t when = std::time(nullptr) + static_cast<std::time_t>(days) * 86400;
+    std::tm local{};
+    localtime_r(&when, &local);
+    char text[16];
+    std::strftime(text, sizeof text, "%Y-%m-%d", &local);
+    return text;
+}
+
+struct BenchUser {
+    std::string phone;
+    std::string userId;
+    std::string sessionId;
+    int index = 0;
+};
+
+// A signed request's answer: the reply's fields, or why there was none.
+struct Answer {
+    bool replied = false;
+    std::string resultCode;
+    json msg;
+    std::string session; // of the reply header
+    std::string text;    // the reply's "resultMsg", or what went wrong
+    bool done() const { return replied && resultCode == "0"; }
+};
+
+// One signed request as `user` (signed out when its id is empty).
+Answer ask(httplib::Client& client, const BenchUser& user, const std::string& path, json parameters)
+{
+    static std::atomic<long> serial{0};
+    parameters["n"] = std::to_string(++serial); // no two of one session carry one signature
     const json signedParameters = RequestSigning::handleParamsForSign(parameters, AppSecrets::newerCoreAppSecret());
     httplib::Params params;
     for (const auto& [key, value] : signedParameters.items())
         params.emplace(key, RequestSigning::valueText(value));
     const httplib::Headers identity = {
         {"x-travonix-req", "200/1/1/1/" + user.userId + "/bench/" + randomUUIDString() + "/" + user.sessionId}};
+    Answer answer;
     auto result = client.Post(path, identity, params);
-    if (!result || result->status != 200)
-        return false;
+    if (!result) {
+        answer.text = "no reply";
+        return answer;
+    }
+    if (result->status != 200) {
+        answer.text = "HTTP " + std::to_string(result->status);
+        return answer;
+    }
     const auto reply = json::parse(result->body, nullptr, false);
-    if (!reply.is_object() || reply.value("resultCode", std::string()) != "0")
+    if (!reply.is_object()) {
+        answer.text = "not JSON";
+        return answer;
+    }
+    answer.replied = true;
+    answer.resultCode = reply.value("resultCode", std::string());
+    answer.msg = reply.value("msg", json());
+    answer.text = reply.value("resultMsg", std::string());
+    // "code/user/device/session/1"
+    std::vector<std::string> fields(1);
+    for (char c : result->get_header_value("x-travonix-res"))
+        if (c == '/')
+            fields.emplace_back();
+        else
+            fields.back() += c;
+    if (fields.size() > 3)
+        answer.session = fields[3];
+    return answer;
+}
+
+// A text or number as text; empty for anything else.
+std::string textOf(const json& value)
+{
+    return value.is_string() ? value.get<std::string>() : value.is_number() ? value.dump() : std::string();
+}
+
+std::string textOf(const json& value, const char* key)
+{
+    return value.is_object() && value.contains(key) ? textOf(value[key]) : std::string();
+}
+
+// The program's log, where the codes it sends are written: "verification code for TARGET: CODE".
+class CodeLog {
+public:
+    explicit CodeLog(std::string path) : m_path(std::move(path)) {}
+    // The code last sent to `target`, waiting for it a few seconds; empty when none came.
+    std::string codeFor(const std::string& target)
+    {
+        const auto until = Clock::now() + std::chrono::seconds(10);
+        do {
+            {
+                std::lock_guard lock(m_mutex);
+                readNewLines();
+                if (const auto found = m_codes.find(target); found != m_codes.end()) {
+                    std::string code = found->second;
+                    m_codes.erase(found);
+                    return code;
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        } while (Clock::now() < until);
+        return {};
+    }
+
+private:
+    void readNewLines()
+    {
+        std::ifstream file(m_path);
+        file.seekg(m_offset);
+        std::string line;
+        static const std::string marker = "verification code for ";
+        while (std::getline(file, line)) {
+            if (file.eof()) // a line still being written: read again later
+                break;
+            m_offset += static_cast<std::streamoff>(line.size() + 1);
+            const auto at = line.find(marker);
+            const auto colon = line.rfind(": ");
+            if (at != std::string::npos && colon != std::string::npos && colon > at)
+                m_codes[line.substr(at + marker.size(), colon - at - marker.size())] = line.substr(colon + 2);
+        }
+    }
+
+    std::string m_path;
+    std::mutex m_mutex;
+    std::streamoff m_offset = 0;
+    std::map<std::string, std::string> m_codes;
+};
+
+// A client whose connections come from the loopback address numbered `address` (127.1.x.y), so that
+// the program counts its requests apart from other addresses'.
+std::unique_ptr<httplib::Client> clientFrom(const SandboxProgram& program, int address)
+{
+    auto client = std::make_unique<httplib::Client>(program.host(), program.port());
+    client->set_keep_alive(true);
+    client->set_tcp_nodelay(true);
+    client->set_read_timeout(60, 0);
+    client->set_socket_options([address](int socket) {
+        sockaddr_in from{};
+        from.sin_family = AF_INET;
+        from.sin_addr.s_addr = htonl((127u << 24) | (1u << 16) | static_cast<unsigned>(address & 0xffff));
+        ::bind(socket, reinterpret_cast<const sockaddr*>(&from), sizeof from);
+    });
+    return client;
+}
+
+// A store folder seeded once (with the program's log beside it), and the clients' users.
+struct SeededStore {
+    fs::path root;
+    fs::path folder;
+    std::vector<BenchUser> clients;
+    std::string failure; // why seeding stopped; empty when it did not
+    double seconds = 0;
+};
+
+// An insurance order of plan 11 for one adult insured person, a week from `startIn` days on.
+json orderOf(const BenchUser& user, const std::string& personId, int startIn)
+{
+    return {{"userId", user.userId},
+            {"productPlanId", "11"},
+            {"startDate", dateIn(startIn) + " 00:00:00"},
+            {"endDate", dateIn(startIn + 6) + " 23:59:59"},
+            {"premium", "19.74"},
+            {"policyUserIdJson", "[" + personId + "]"},
+            {"count", "1"}};
+}
+
+// An insured person of the user's, the `n`th the bench adds for it: its id, empty when refused.
+std::string addPerson(httplib::Client& client, const BenchUser& user, int n, std::string& why)
+{
+    const Answer added = ask(client, user, pathOf("addPolicyUserTegether"),
+                             {{"userid", user.userId},
+                              {"name", "旅客"},
+                              {"docType", "03"},
+                              {"docNo", "G" + std::to_string(10000000 + user.index * 1000 + n)},
+                              {"birthDate", "1990-03-07"}});
+    const std::string id = textOf(added.msg, "id");
+    if (!added.done() || id.empty())
+        why = "an insured person was not added: " + added.text;
+    return added.done() ? id : std::string();
+}
+
+// The user's order `policyNo` paid as a person pays it: signed, the provider's notification, and
+// the server asked whether it is paid. Each request's milliseconds go to `timed`.
+bool pay(httplib::Client& client, const BenchUser& user, const std::string& policyNo, std::string& why,
+         const std::function<void(const char*, double)>& timed = nullptr)
+{
+    auto start = Clock::now();
+    const Answer signedPayment =
+        ask(client, user, pathOf("doalipayRequest"), {{"policyNo", policyNo}, {"payType", "0"}, {"price", "19.74"}});
+    if (timed)
+        timed("sign", millisecondsSince(start));
+    if (!signedPayment.done() || !signedPayment.msg.is_string()) {
+        why = "a payment was not signed: " + signedPayment.text;
         return false;
-    if (answer)
-        *answer = reply.value("msg", json());
+    }
+    start = Clock::now();
+    const bool notified = PaymentProvider().notifyAlipayPayment(signedPayment.msg.get<std::string>());
+    if (timed)
+        timed("notify", millisecondsSince(start));
+    if (!notified) {
+        why = "the provider's notification was refused";
+        return false;
+    }
+    start = Clock::now();
+    const Answer asked = ask(client, user, pathOf("queryPayResult"), {{"policyNo", policyNo}, {"payType", "0"}});
+    if (timed)
+        timed("query", millisecondsSince(start));
+    if (!asked.done() || !asked.msg.is_object() || asked.msg.value("paid", false) != true) {
+        why = "a paid order was not paid: " + asked.text;
+        return false;
+    }
     return true;
 }
 
-// Waits until the program answers a write, which waits for every store to be read: a traveller
-// added, then deleted again. False when it failed.
+// User `index` made through the routes and signed in; with records, an insured person and two orders
+// of theirs, the first paid. False with `why` when a reply was not the one it must be.
+bool makeUser(httplib::Client& client, CodeLog& codes, int index, bool withRecords, BenchUser& user, std::string& why)
+{
+    user.index = index;
+    user.phone = std::to_string(15000000000LL + index);
+    const BenchUser guest;
+    const Answer asked =
+        ask(client, guest, pathOf("getCheckCode"), {{"phone", user.phone}, {"type", "1"}, {"role", "1"}});
+    const std::string code = asked.done() ? codes.codeFor(user.phone) : std::string();
+    if (code.empty()) {
+        why = "no code for " + user.phone + ": " + asked.text;
+        return false;
+    }
+    const Answer registered = ask(client, guest, pathOf("registerAccount"),
+                                  {{"phone", user.phone},
+                                   {"type", "1"},
+                                   {"code", code},
+                                   {"password", kPassword},
+                                   {"nickname", "用户" + std::to_string(index)}});
+    if (!registered.done()) {
+        why = "not registered: " + registered.text;
+        return false;
+    }
+    const Answer signedIn =
+        ask(client, guest, pathOf("loginAccount"), {{"phone", user.phone}, {"type", "1"}, {"password", kPassword}});
+    user.userId = textOf(signedIn.msg, "id");
+    user.sessionId = signedIn.session;
+    if (!signedIn.done() || user.userId.empty() || user.sessionId.empty()) {
+        why = "not signed in: " + signedIn.text;
+        return false;
+    }
+    if (!withRecords)
+        return true;
+    const std::string person = addPerson(client, user, 0, why);
+    if (person.empty())
+        return false;
+    std::string first;
+    for (int startIn : {2, 12}) {
+        const Answer ordered = ask(client, user, pathOf("createLocalOrder"), orderOf(user, person, startIn));
+        const std::string policyNo = textOf(ordered.msg, "policyNo");
+        if (!ordered.done() || policyNo.empty()) {
+            why = "an order was not made: " + ordered.text;
+            return false;
+        }
+        if (first.empty())
+            first = policyNo;
+    }
+    return pay(client, user, first, why);
+}
+
+// The seeded stores, removed when the bench ends.
+struct SeededStores {
+    std::map<int, SeededStore> byUsers;
+    ~SeededStores()
+    {
+        for (const auto& [users, store] : byUsers) {
+            std::error_code ignored;
+            fs::remove_all(store.root, ignored);
+        }
+    }
+};
+
+// The store of the sample data, the clients' users with their records, and `others` users more with
+// theirs, made through the routes against the program on a new folder.
+const SeededStore& seededStore(int others)
+{
+    static SeededStores seeded;
+    auto& stores = seeded.byUsers;
+    if (auto found = stores.find(others); found != stores.end())
+        return found->second;
+    SeededStore& made = stores[others];
+    made.root = fs::temp_directory_path() /
+                ("travonix-store-bench-" + std::to_string(::getpid()) + "-" + std::to_string(others));
+    made.folder = made.root / "store";
+    std::error_code ignored;
+    fs::remove_all(made.root, ignored);
+    fs::create_directories(made.root);
+    const std::string log = (made.root / "program.log").string();
+    SandboxProgram program(made.folder.string(), log);
+    if (!program.started()) {
+        made.failure = "the program did not start";
+        return made;
+    }
+    CodeLog codes(log);
+    const int users = kClients + others;
+    made.clients.resize(kClients);
+    std::atomic<int> next{0};
+    std::mutex failureMutex;
+    std::vector<std::thread> seeders;
+    const auto start = Clock::now();
+    for (int s = 0; s < kSeedingClients; ++s)
+        seeders.emplace_back([&] {
+            std::unique_ptr<httplib::Client> client;
+            int address = -1;
+            for (int index = next++; index < users; index = next++) {
+                // Each five users' codes asked from an address of their own.
+                if (index / kUsersPerAddress != address) {
+                    address = index / kUsersPerAddress;
+                    client = clientFrom(program, address);
+                }
+                BenchUser user;
+                std::string why;
+                if (!makeUser(*client, codes, index, true, user, why)) {
+                    std::lock_guard lock(failureMutex);
+                    made.failure = "user " + std::to_string(index) + ": " + why;
+                    next = users;
+                    return;
+                }
+                if (index < kClients)
+                    made.clients[static_cast<size_t>(index)] = user;
+            }
+        });
+    for (auto& seeder : seeders)
+        seeder.join();
+    made.seconds = millisecondsSince(start) / 1000;
+    return made;
+}
+
+// A write the program answers once its stores are ready: a traveller added, then deleted again.
 bool firstWrite(const SandboxProgram& program, const BenchUser& user)
 {
     httplib::Client client(program.host(), program.port());
     client.set_read_timeout(120, 0);
-    json id;
-    if (!ask(client, user, pathOf("addCommonInfoTourist"),
-             {{"userId", user.userId},
-              {"name", "王小明"},
-              {"usertype", "1"},
-              {"cardtype", "2"},
-              {"cardno", "E7654321"},
-              {"birthday", "1990-03-07"}},
-             1000001, &id))
-        return false;
-    return ask(client, user, pathOf("deleteCommonInfoTourist"), {{"id", sandboxText(id)}}, 1000002);
+    const Answer added = ask(client, user, pathOf("addCommonInfoTourist"),
+                             {{"userId", user.userId},
+                              {"name", "王小明"},
+                              {"usertype", "1"},
+                              {"cardtype", "2"},
+                              {"cardno", "E7654321"},
+                              {"birthday", "1990-03-07"}});
+    const std::string id = added.msg.is_object() ? textOf(added.msg, "id") : textOf(added.msg);
+    return added.done() && !id.empty() && ask(client, user, pathOf("deleteCommonInfoTourist"), {{"id", id}}).done();
 }
 
-struct Figures {
-    double p50 = 0, p99 = 0, perSecond = 0;
-    // Each client's first request (its connection opened, its session read from the file), all at
-    // once, apart from the others: the cause named when the p99 misses its goal.
-    double firstP50 = 0, laterP99 = 0;
-    long failed = 0;
-};
-
-double percentileOf(std::vector<double>& values, double share)
+double percentileOf(std::vector<double> values, double share)
 {
     std::sort(values.begin(), values.end());
     return values.empty() ? 0.0 : values[static_cast<size_t>(share * static_cast<double>(values.size() - 1))];
 }
 
-// The clients' requests against the program on the store: reads, or writes (add and delete pairs).
-Figures load(const SeededStore& store, bool writes, int requestsEach)
+// What one load measured: each request's milliseconds by kind, the requests a second, the replies
+// that were not what they must be (and the first of them).
+struct Figures {
+    std::map<std::string, std::vector<double>> byKind;
+    std::vector<double> all, firsts, laters;
+    double perSecond = 0;
+    long failed = 0;
+    std::string firstFailure;
+    double p(double share) const { return percentileOf(all, share); }
+    double kindP(const std::string& kind, double share) const
+    {
+        const auto found = byKind.find(kind);
+        return found == byKind.end() ? 0.0 : percentileOf(found->second, share);
+    }
+};
+
+// A read as `user` and whether its reply is the one it must be: the profile of that user, its one
+// unpaid order, its insured persons (the first the seeding added among them).
+bool checkedRead(httplib::Client& client, const BenchUser& user, int kind, std::string& why)
+{
+    if (kind == 0) {
+        const Answer profile = ask(client, user, pathOf("getUserInfo"), {{"userId", user.userId}});
+        if (profile.done() && textOf(profile.msg, "id") == user.userId &&
+            textOf(profile.msg, "telephone") == user.phone)
+            return true;
+        why = "profile: " + profile.text;
+        return false;
+    }
+    if (kind == 1) {
+        const Answer list = ask(client, user, "/travonix/policy/myPolicy",
+                                {{"userId", user.userId}, {"type", "0"}, {"pageIndex", "1"}});
+        const bool own = list.done() && list.msg.is_array() && !list.msg.empty() &&
+                         std::all_of(list.msg.begin(), list.msg.end(),
+                                     [&](const json& order) { return textOf(order, "userId") == user.userId; });
+        if (own)
+            return true;
+        why = "order list: " + list.text + " " + list.msg.dump().substr(0, 200);
+        return false;
+    }
+    const Answer persons = ask(client, user, pathOf("getAcciInsuredList"), {{"userid", user.userId}});
+    const std::string docNo = "G" + std::to_string(10000000 + user.index * 1000);
+    const bool found = persons.done() && persons.msg.is_array() &&
+                       std::any_of(persons.msg.begin(), persons.msg.end(),
+                                   [&](const json& person) { return textOf(person, "docNo") == docNo; });
+    if (found)
+        return true;
+    why = "insured persons: " + persons.text + " " + persons.msg.dump().substr(0, 200);
+    return false;
+}
+
+// The clients' requests against the program on the store: reads (profile, order list, insured
+// persons in turn, `rounds` of each), or writes (`rounds` payments, five requests each).
+Figures load(const SeededStore& store, bool writes, int rounds)
 {
     SandboxProgram program(store.folder.string());
     Figures figures;
-    // Its stores are read behind its start: the load begins once they are (timed apart).
-    if (!program.started() || !firstWrite(program, store.clients[0]))
+    // The load begins once the program answers a write (its start-up is timed apart).
+    if (!program.started() || !firstWrite(program, store.clients[0])) {
+        figures.failed = 1;
+        figures.firstFailure = "the program did not answer its first write";
         return figures;
-    std::vector<double> latencies, firsts, laters;
-    std::mutex latencyMutex;
-    std::atomic<long> failed{0}, done{0};
+    }
+    std::mutex mutex;
+    std::atomic<long> done{0}, failed{0};
     std::atomic<int> ready{0};
     std::vector<std::thread> clients;
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = Clock::now();
     for (int c = 0; c < kClients; ++c)
         clients.emplace_back([&, c] {
             const BenchUser& user = store.clients[static_cast<size_t>(c)];
-            httplib::Client client(program.host(), program.port());
-            client.set_keep_alive(true);
-            client.set_tcp_nodelay(true);
+            // Each user from an address of its own, as people are: the program takes no more than 256
+            // connections from one address, and the payment provider's notices come from 127.0.0.1.
+            const auto connection = clientFrom(program, kLoadAddresses + c);
+            httplib::Client& client = *connection;
             client.set_read_timeout(30, 0);
-            std::vector<double> own;
+            std::map<std::string, std::vector<double>> own;
+            std::vector<double> inOrder;
+            std::string why;
+            long wrong = 0;
+            const auto timed = [&](const char* kind, double ms) {
+                own[kind].push_back(ms);
+                inOrder.push_back(ms);
+                ++done;
+            };
             ++ready;
             while (ready < kClients)
                 std::this_thread::yield();
-            for (long r = 0; r < requestsEach; ++r) {
-                const auto sent = std::chrono::steady_clock::now();
-                bool ok = false;
-                if (writes && r % 2 == 0) {
-                    json id;
-                    ok = ask(client, user, pathOf("addCommonInfoTourist"),
-                             {{"userId", user.userId},
-                              {"name", "王小明"},
-                              {"usertype", "1"},
-                              {"cardtype", "2"},
-                              {"cardno", "E" + std::to_string(1000000 + r)},
-                              {"birthday", "1990-03-07"}},
-                             r, &id);
-                    if (ok) {
-                        own.push_back(
-                            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - sent).count());
-                        const auto removed = std::chrono::steady_clock::now();
-                        ok = ask(client, user, pathOf("deleteCommonInfoTourist"), {{"id", sandboxText(id)}}, r + 1);
-                        own.push_back(
-                            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - removed)
-                                .count());
-                        ++r;
-                        done += 2;
-                        if (!ok)
-                            ++failed;
-                        continue;
+            for (int round = 0; round < rounds; ++round) {
+                if (!writes) {
+                    static const char* const kinds[] = {"profile", "order_list", "insured_persons"};
+                    for (int kind = 0; kind < 3; ++kind) {
+                        const auto sent = Clock::now();
+                        const bool ok = checkedRead(client, user, kind, why);
+                        timed(kinds[kind], millisecondsSince(sent));
+                        wrong += ok ? 0 : 1;
                     }
-                } else {
-                    static const char* const reads[] = {"getUserInfo", "getCommonInfoTourist", "getAcciInsuredList"};
-                    const char* key = reads[r % 3];
-                    json parameters = {{"userId", user.userId}};
-                    if (r % 3 == 1)
-                        parameters = {{"userid", user.userId}};
-                    ok = ask(client, user, pathOf(key), parameters, r);
-                    // A user without travellers or insured persons is answered "no data": still a read
-                    // that reached the store.
-                    ok = ok || r % 3 != 0;
+                    continue;
                 }
-                own.push_back(
-                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - sent).count());
-                ++done;
-                if (!ok)
-                    ++failed;
+                auto sent = Clock::now();
+                const std::string person = addPerson(client, user, 1 + round, why);
+                timed("insured_person", millisecondsSince(sent));
+                if (person.empty()) {
+                    ++wrong;
+                    continue;
+                }
+                sent = Clock::now();
+                const Answer ordered = ask(client, user, pathOf("createLocalOrder"), orderOf(user, person, 2));
+                timed("order", millisecondsSince(sent));
+                const std::string policyNo = textOf(ordered.msg, "policyNo");
+                if (!ordered.done() || policyNo.empty()) {
+                    why = "an order was not made: " + ordered.text;
+                    ++wrong;
+                    continue;
+                }
+                wrong += pay(client, user, policyNo, why, timed) ? 0 : 1;
             }
-            std::lock_guard lock(latencyMutex);
-            latencies.insert(latencies.end(), own.begin(), own.end());
-            if (!own.empty()) {
-                firsts.push_back(own.front());
-                laters.insert(laters.end(), own.begin() + 1, own.end());
+            std::lock_guard lock(mutex);
+            failed += wrong;
+            if (wrong && figures.firstFailure.empty())
+                figures.firstFailure = why;
+            for (auto& [kind, values] : own) {
+                auto& all = figures.byKind[kind];
+                all.insert(all.end(), values.begin(), values.end());
+                figures.all.insert(figures.all.end(), values.begin(), values.end());
+            }
+            if (!inOrder.empty()) {
+                figures.firsts.push_back(inOrder.front());
+                figures.laters.insert(figures.laters.end(), inOrder.begin() + 1, inOrder.end());
             }
         });
     for (auto& client : clients)
         client.join();
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    figures.p50 = percentileOf(latencies, 0.5);
-    figures.p99 = percentileOf(latencies, 0.99);
-    figures.firstP50 = percentileOf(firsts, 0.5);
-    figures.laterP99 = percentileOf(laters, 0.99);
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     figures.perSecond = seconds > 0 ? static_cast<double>(done) / seconds : 0;
     figures.failed = failed;
     return figures;
@@ -300,33 +568,42 @@ void BM_StoredServer(benchmark::State& state)
 {
     NSBundle::setMainBundlePath(TRAVONIX_RESOURCES_PATH);
     const bool writes = state.range(0) == 1;
-    const int requestsEach = writes ? 40 : 100;
+    const int rounds = writes ? 8 : 34;
     const SeededStore& sample = seededStore(0);
     const SeededStore& many = seededStore(kManyUsers);
-    if (sample.clients.size() < kClients || many.clients.size() < kClients) {
-        state.SkipWithError("the stores could not be seeded");
-        return;
-    }
+    for (const SeededStore* store : {&sample, &many})
+        if (!store->failure.empty()) {
+            state.SkipWithError(("the store was not seeded: " + store->failure).c_str());
+            return;
+        }
     Figures withSample, withMany;
     for (auto _ : state) {
-        withSample = load(sample, writes, requestsEach);
-        withMany = load(many, writes, requestsEach);
+        withSample = load(sample, writes, rounds);
+        withMany = load(many, writes, rounds);
         state.SetIterationTime(1);
     }
-    state.counters["sample_p50_ms"] = withSample.p50;
-    state.counters["sample_p99_ms"] = withSample.p99;
+    state.counters["seeding_10000_users_s"] = many.seconds;
+    state.counters["sample_p50_ms"] = withSample.p(0.5);
+    state.counters["sample_p99_ms"] = withSample.p(0.99);
     state.counters["sample_per_s"] = withSample.perSecond;
-    state.counters["users_p50_ms"] = withMany.p50;
-    state.counters["users_p99_ms"] = withMany.p99;
+    state.counters["users_p50_ms"] = withMany.p(0.5);
+    state.counters["users_p99_ms"] = withMany.p(0.99);
     state.counters["users_per_s"] = withMany.perSecond;
-    state.counters["worst_p99_ms"] = std::max(withSample.p99, withMany.p99);
-    state.counters["first_p50_ms"] = std::max(withSample.firstP50, withMany.firstP50);
-    state.counters["later_p99_ms"] = std::max(withSample.laterP99, withMany.laterP99);
-    state.counters["median_ratio"] = withSample.p50 > 0 ? withMany.p50 / withSample.p50 : 0;
-    // 2,000 requests a second or more is at most one second for 2,000 of them.
+    state.counters["worst_p99_ms"] = std::max(withSample.p(0.99), withMany.p(0.99));
+    for (const auto& [kind, values] : withMany.byKind)
+        state.counters[kind + "_p99_ms"] = std::max(withSample.kindP(kind, 0.99), withMany.kindP(kind, 0.99));
+    state.counters["first_p50_ms"] = std::max(percentileOf(withSample.firsts, 0.5), percentileOf(withMany.firsts, 0.5));
+    state.counters["later_p99_ms"] =
+        std::max(percentileOf(withSample.laters, 0.99), percentileOf(withMany.laters, 0.99));
+    state.counters["median_ratio"] = withSample.p(0.5) > 0 ? withMany.p(0.5) / withSample.p(0.5) : 0;
     const double slowest = std::min(withSample.perSecond, withMany.perSecond);
+    state.counters["per_s"] = slowest;
+    // 2,000 requests a second or more is at most one second for 2,000 of them.
     state.counters["seconds_per_2000"] = slowest > 0 ? 2000 / slowest : 1e9;
     state.counters["failed_requests"] = static_cast<double>(withSample.failed + withMany.failed);
+    const std::string& firstFailure = withSample.firstFailure.empty() ? withMany.firstFailure : withSample.firstFailure;
+    if (!firstFailure.empty())
+        state.SetLabel("first wrong reply: " + firstFailure);
 }
 BENCHMARK(BM_StoredServer)
     ->ArgName("writes")
@@ -340,18 +617,15 @@ void BM_StoredServerStart(benchmark::State& state)
 {
     NSBundle::setMainBundlePath(TRAVONIX_RESOURCES_PATH);
     const SeededStore& many = seededStore(kManyUsers);
-    if (many.clients.empty()) {
-        state.SkipWithError("the store could not be seeded");
+    if (!many.failure.empty()) {
+        state.SkipWithError(("the store was not seeded: " + many.failure).c_str());
         return;
     }
     std::vector<double> times, untilWritten;
-    const auto since = [](std::chrono::steady_clock::time_point start) {
-        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    };
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+        const auto start = Clock::now();
         SandboxProgram program(many.folder.string());
-        const double ms = since(start);
+        const double ms = millisecondsSince(start);
         if (!program.started()) {
             state.SkipWithError("the program did not start on the store");
             return;
@@ -362,14 +636,10 @@ void BM_StoredServerStart(benchmark::State& state)
             state.SkipWithError("the first write after the start failed");
             return;
         }
-        untilWritten.push_back(since(start));
+        untilWritten.push_back(millisecondsSince(start));
     }
-    const auto median = [](std::vector<double> values) {
-        std::sort(values.begin(), values.end());
-        return values.empty() ? 0 : values[values.size() / 2];
-    };
-    state.counters["startup_ms"] = median(times);
-    state.counters["first_write_ms"] = median(untilWritten);
+    state.counters["startup_ms"] = percentileOf(times, 0.5);
+    state.counters["first_write_ms"] = percentileOf(untilWritten, 0.5);
 }
 BENCHMARK(BM_StoredServerStart)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 

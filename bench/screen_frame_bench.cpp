@@ -445,6 +445,39 @@ void BM_PolicyPDFFirstDraw(benchmark::State& state)
 }
 BENCHMARK(BM_PolicyPDFFirstDraw)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
+// A policy just downloaded, from its bytes to its first frame: the document read, the viewer made
+// and its first frame drawn, by the main thread's clock (its waits included), a document of its own
+// each time; the median and the worst.
+void BM_PolicyPDFBytesToFirstFrame(benchmark::State& state)
+{
+    const nlohmann::json order{{"orderno", "TX202612130001"},
+                               {"productname", "境外旅行保障计划"},
+                               {"startdate", "2026-12-20"},
+                               {"enddate", "2026-12-27"},
+                               {"amount", "120.00"}};
+    const nlohmann::json person{{"name", "张三"}, {"cardno", "110101199001011234"}, {"epolicyno", "EP0001"}};
+    const std::string bytes = makePolicyDocument(order, person);
+    UIFrameBuffer buffer(750, 1206);
+    std::vector<double> walls;
+    for (auto _ : state) {
+        const double start = wallMilliseconds();
+        auto pdf = PDFDocument::documentWithData(bytes);
+        if (!pdf) {
+            state.SkipWithError("no PDF");
+            return;
+        }
+        auto view = policyView(pdf);
+        buffer.render(*view);
+        walls.push_back(wallMilliseconds() - start);
+        state.SetIterationTime(walls.back() / 1000.0);
+    }
+    std::sort(walls.begin(), walls.end());
+    state.counters["median_wall_ms"] = walls.empty() ? 0 : walls[walls.size() / 2];
+    state.counters["median_wall_ms_max"] = walls.empty() ? 0 : walls.back(); // the worst
+    state.counters["pdf_bytes"] = static_cast<double>(bytes.size());
+}
+BENCHMARK(BM_PolicyPDFBytesToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+
 BENCHMARK(BM_PolicyPDFFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
 } // namespace

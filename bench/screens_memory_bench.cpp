@@ -2,8 +2,10 @@
 // taps against the in-process sandbox, opens and leaves every User centre row and tile and the screens
 // beyond it (product, order form, web page, flight search, policy, Mall, message) forty times. After
 // rounds 1, 10 and 40 it reports the resident memory and the bytes malloc holds in use, so memory
-// that is kept after the screens are freed shows as the gap between the two growing, beside the goal
-// of 120 MB resident. A screen that does not open or a policy that does not download fails the bench.
+// that is kept after the screens are freed shows as the gap between the two growing. The goal of
+// 120 MB is for the most that the process and its renderers held together (their proportional set
+// size, sampled through the rounds); the process's resident peak is reported beside it. A screen that
+// does not open or a policy that does not download fails the bench.
 #include <benchmark/benchmark.h>
 
 #include "ScreensWalk.h"
@@ -13,10 +15,12 @@
 #include "IdleWarmUp.h"
 #include "MemoryRelease.h"
 #include "NSLog.h"
+#include "ProcessMemory.h"
 #include "UIScreen.h"
 #include "app/InterfaceCharacters.h"
 
 #include <malloc.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -95,6 +99,7 @@ void BM_ScreensOpenedAndLeftFortyRounds(benchmark::State& state)
             }
             int screens = 0;
             const auto started = std::chrono::steady_clock::now();
+            ProcessMemory::PeakProcessMemory tree(::getpid());
             for (int round = 1; round <= kRounds; ++round) {
                 screens += walk.walkEveryScreenOnce();
                 if (round == 1 || round == 10 || round == 40) {
@@ -102,8 +107,10 @@ void BM_ScreensOpenedAndLeftFortyRounds(benchmark::State& state)
                     const std::string at = "round" + std::to_string(round);
                     state.counters[at + "_rss_MB"] = MemoryWalk::residentMegabytes();
                     state.counters[at + "_in_use_MB"] = inUseMegabytes();
+                    state.counters[at + "_pss_with_renderers_MB"] = ProcessMemory::treePssMegabytes(::getpid());
                 }
             }
+            state.counters["peak_pss_with_renderers_MB"] = tree.stop();
             state.counters["peak_rss_MB"] = peakResidentMegabytes();
             state.counters["goal_peak_rss_MB"] = 120;
             state.counters["release_passes"] = static_cast<double>(MemoryRelease::passes());

@@ -3,8 +3,8 @@
 // (under a virtual display when there is none), with 150 ms. Each run has
 // a home folder of its own: a first launch (the guide pages) and a later launch (the tabs) are
 // measured apart. A later launch also runs on one processor it shares with a busy loop, against
-// 200 ms (half the processor is its own). TRAVONIX_BENCH_COMPARE=PATH measures another build beside
-// it, launch for launch.
+// twice the same launch alone on that processor (half the processor is its own).
+// TRAVONIX_BENCH_COMPARE=PATH measures another build beside it, launch for launch.
 #include <benchmark/benchmark.h>
 
 #include "AppLaunch.h"
@@ -177,9 +177,47 @@ private:
     pid_t m_pid = -1;
 };
 
+// The later launch with its sandbox, on the processor this bench keeps to, with a busy loop there
+// and alone, in turn one before the other.
+void launchesWithAndWithoutABusyLoop(benchmark::State& state)
+{
+    const std::vector<std::string> arguments{"--headless", "--sandbox"};
+    const std::vector<std::string> atFirstFrame{"TRAVONIX_EXIT_AT_FIRST_FRAME=1"};
+    LaunchTimes shared, alone;
+    bool aloneFirst = false;
+    for (auto _ : state) {
+        if (aloneFirst)
+            alone.add(launchOnce({}, Launch::Later, arguments, false, atFirstFrame));
+        LaunchResult result;
+        {
+            BusyLoop busy;
+            if (!busy.running()) {
+                state.SkipWithError("the busy loop did not start");
+                return;
+            }
+            result = launchOnce({}, Launch::Later, arguments, false, atFirstFrame);
+        }
+        if (result.seconds < 0) {
+            state.SkipWithError("could not prepare a home folder");
+            return;
+        }
+        state.SetIterationTime(result.seconds);
+        shared.add(result);
+        if (!aloneFirst)
+            alone.add(launchOnce({}, Launch::Later, arguments, false, atFirstFrame));
+        aloneFirst = !aloneFirst;
+    }
+    shared.report(state, "", 0.2);
+    alone.report(state, "alone_", 0.1);
+    const double aloneMedian = state.counters["alone_median_ms"];
+    state.counters["vs_alone"] = aloneMedian > 0 ? state.counters["median_ms"] / aloneMedian : 0;
+}
+
 // The later launch with its sandbox on one processor, the last this bench may use, which a busy
 // loop holds too: the bench, the loop and the application (its threads all) keep to it, as on a
-// phone whose other work takes the core. Against 200 ms.
+// phone whose other work takes the core. Each iteration also launches it on that processor with no
+// loop, in turn before or after: "vs_alone", the median with the loop over the median alone, is
+// compared with 2.
 void BM_LaunchSharingOneProcessorWithABusyLoop(benchmark::State& state)
 {
     cpu_set_t allowed;
@@ -199,14 +237,7 @@ void BM_LaunchSharingOneProcessorWithABusyLoop(benchmark::State& state)
         state.SkipWithError("could not keep to one processor");
         return;
     }
-    {
-        BusyLoop busy;
-        if (!busy.running())
-            state.SkipWithError("the busy loop did not start");
-        else
-            runApplication(state, Launch::Later, {"--headless", "--sandbox"}, false, {"TRAVONIX_EXIT_AT_FIRST_FRAME=1"},
-                           0.2);
-    }
+    launchesWithAndWithoutABusyLoop(state);
     sched_setaffinity(0, sizeof allowed, &allowed);
 }
 BENCHMARK(BM_LaunchSharingOneProcessorWithABusyLoop)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
