@@ -1,11 +1,13 @@
 #include "OrderScreenTest.h"
 #include "ViewRelations.h"
 
+#include "NSURLSession.h"
 #include "RefreshFooter.h"
 #include "RefreshHeader.h"
 #include "ScrollViewRefresh.h"
 #include "UIAlertView.h"
 #include "UITableView.h"
+#include "UITouchSimulator.h"
 #include "orderform/GuaranteeOrderViewController.h"
 #include "orders/InsuranceOrderCellOperateView.h"
 #include "orders/InsuranceOrderCellProductView.h"
@@ -63,10 +65,12 @@ protected:
     }
     void loadMore() { ScrollViewRefresh::footer(shownTable())->beginRefreshing(); }
     void pullToRefresh() { ScrollViewRefresh::header(shownTable())->beginRefreshing(); }
-    // Lets replies that might still come arrive.
+    // Lets every reply still on its way arrive and be handled, however long the machine takes: once
+    // no transfer is in flight, every completion is on the main queue, and one turn runs them all.
     void letRepliesArrive()
     {
-        waitFor([] { return false; }, 0.5);
+        EXPECT_TRUE(waitFor([] { return NSURLSession::transfersInFlight() == 0; })) << "a reply never came";
+        settle();
     }
 
     // The order card of a row as the person sees the list, top to bottom.
@@ -208,19 +212,19 @@ TEST_F(MyOrderScreenTest, ListShowsAtTheSmallScreenToo)
 TEST_F(MyOrderScreenTest, StaleRepliesAreDropped)
 {
     open();
-    // A next page asked for, then the list pulled back to its first page: only the first page shows.
+    // A next page asked for, then the list pulled back to its first page before the main loop turns
+    // again, so the next page's answer can only come after the pull: only the first page shows.
     loadMore();
-    settle();
     pullToRefresh();
-    settle();
     ASSERT_TRUE(waitFor([&] { return requestsTo("/policy/myPolicy").size() >= 3; }));
     letRepliesArrive();
-    settle();
     EXPECT_EQ(rows(0), 10u);
     EXPECT_EQ(list->pageIndexOfTab(0), 1);
 
-    // The paid tab's answer arrives after the user moved on to the surrendered tab: it is not taken.
-    tap(kTabTitles[1]);
+    // The paid tab's answer arrives after the user moved on to the surrendered tab: the two tabs are
+    // tapped before the main loop turns again, so however fast the server is, the paid tab's answer
+    // is handled only after the move. It is not taken.
+    EXPECT_TRUE(UITouchSimulator::tap(button(kTabTitles[1])));
     tap(kTabTitles[2]);
     ASSERT_TRUE(waitForRows(2, 10));
     letRepliesArrive();
