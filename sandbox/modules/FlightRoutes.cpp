@@ -229,11 +229,12 @@ SandboxReply addOrder(const SandboxRequest& request, SandboxState& state)
         if (!passenger.contains("usertype"))
             return orderRefused("乘机人出生日期有误");
         // A person travels once per order, whichever of the caller's records (a traveller, an insured
-        // person) names them: one name on one certificate number.
+        // person) names them and however it writes their name: one certificate is one person.
         const auto samePerson = [&](const json& other) {
             return sandboxText(other, "id") == id ||
-                   SandboxPersonNames::samePerson(sandboxText(other, "name"), sandboxText(other, "cardno"),
-                                                  sandboxText(passenger, "name"), sandboxText(passenger, "cardno"));
+                   SandboxPersonNames::sameDocument(sandboxText(other, "cardtype"), sandboxText(other, "cardno"),
+                                                    sandboxText(passenger, "cardtype"),
+                                                    sandboxText(passenger, "cardno"));
         };
         if (std::any_of(passengers.begin(), passengers.end(), samePerson))
             return orderRefused("同一乘机人不能重复预订");

@@ -262,12 +262,12 @@ std::string premiumProblem(SandboxState& state, const std::string& planId, const
     const auto persons = orderPersons(state, userId, ids);
     if (persons.size() != ids.size())
         return "被保险人不存在";
-    // 301 and "301" name one person; so do two records of one name and certificate number.
+    // 301 and "301" name one person; so do two records of one certificate, whatever their names.
     for (size_t i = 0; i < ids.size(); ++i)
         for (size_t j = i + 1; j < ids.size(); ++j)
             if (sandboxText(ids[i]) == sandboxText(ids[j]) ||
-                SandboxPersonNames::samePerson(sandboxText(persons[i], "name"), sandboxText(persons[i], "docNo"),
-                                               sandboxText(persons[j], "name"), sandboxText(persons[j], "docNo")))
+                SandboxPersonNames::sameDocument(sandboxText(persons[i], "docType"), sandboxText(persons[i], "docNo"),
+                                                 sandboxText(persons[j], "docType"), sandboxText(persons[j], "docNo")))
                 return "同一被保险人不能重复投保";
     // A period set now starts today at the earliest.
     if (isOrderDateText(startDate) && startDate.substr(0, 10) < state.clock().today())

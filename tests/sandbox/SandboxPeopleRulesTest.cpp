@@ -1,0 +1,149 @@
+// Who a person is, as the stand-in server started on its own judges it over HTTP: one certificate is
+// one person on a flight however the name is written, a company holder is checked as a company and
+// keeps only what a company has, and a name must show something.
+#include "StoredSandboxTest.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using nlohmann::json;
+
+class SandboxPeopleRulesTest : public StoredSandboxTest {
+protected:
+    void SetUp() override
+    {
+        StoredSandboxTest::SetUp();
+        startProgram();
+        owner = signInAsTraveller();
+    }
+
+    Caller signInAsGuide()
+    {
+        const auto answer = postSigned(path("loginAccount"),
+                                       {{"phone", "13800138002"}, {"type", "2"}, {"password", md5Hex("abc12345")}});
+        EXPECT_TRUE(succeeded(answer)) << answerOf(answer);
+        return sessionOf(answer);
+    }
+    // A frequent traveller the caller adds: its id, or the refusal's text.
+    std::string addTraveller(const Caller& caller, const std::string& name, const std::string& number)
+    {
+        const auto added = postAs(caller, path("addCommonInfoTourist"),
+                                  {{"userId", caller.userId},
+                                   {"name", name},
+                                   {"usertype", "1"},
+                                   {"cardtype", "1"},
+                                   {"cardname", "二代身份证"},
+                                   {"cardno", number},
+                                   {"birthday", "1985-01-01"}});
+        return succeeded(added) ? sandboxText(envelope(added)["msg"]) : answerOf(added);
+    }
+    // An insured person the caller adds: its id, or the refusal's text.
+    std::string addInsured(const Caller& caller, const std::string& name, const std::string& number)
+    {
+        const auto added = postAs(caller, path("addPolicyUserTegether"),
+                                  {{"userid", caller.userId},
+                                   {"name", name},
+                                   {"docType", "01"},
+                                   {"docNo", number},
+                                   {"birthDate", "1985-01-01"}});
+        return succeeded(added) ? sandboxText(envelope(added)["msg"]["id"]) : answerOf(added);
+    }
+    // A flight between Beijing and Shanghai five days on with a seat class of three seats or more left,
+    // as the program answers the query; sets `date` and `seat`.
+    json flightWithSeats()
+    {
+        date = SandboxClock().date(5);
+        const json reply =
+            envelope(postSigned("/flightMessage/allFlightMessageByAV3",
+                                {{"orgAirportCode", "北京"}, {"dstAirportCode", "上海"}, {"date", date}}));
+        const json flights = json::parse(sandboxText(reply, "msg"), nullptr, false);
+        for (const auto& flight : flights["availableFlightWithPriceAndCommisionReply"]["flightItems"][0]["flights"])
+            for (const auto& item : flight["seatItems"]) {
+                const std::string left = sandboxText(item, "seatStatus");
+                if (left == "A" || (!left.empty() && left.find_first_not_of("0123456789") == std::string::npos &&
+                                    std::stol(left) >= 3)) {
+                    seat = sandboxText(item, "seatCode");
+                    return flight;
+                }
+            }
+        return json();
+    }
+    // The caller books the passengers ("7;8") on the flight: "" for a new order, else the refusal.
+    std::string book(const Caller& caller, const json& flight, const std::string& passengers, long count)
+    {
+        auto order = tripOrder(flight, seat, passengers, count * adultTotal(flight, seat));
+        order.erase("userId");
+        order.emplace("userId", caller.userId);
+        return orderRefusal(postAs(caller, "/flightMessage/addorder", order));
+    }
+
+    // A new order of plan 11 for 张伟 (301), a week from tomorrow, by the traveller, with these holder
+    // fields.
+    httplib::Params orderWithHolder(const std::vector<std::pair<std::string, std::string>>& holder)
+    {
+        const SandboxClock today;
+        httplib::Params params = {{"userId", "1"},
+                                  {"productPlanId", "11"},
+                                  {"startDate", today.date(1) + " 00:00:00"},
+                                  {"endDate", today.date(7) + " 23:59:59"},
+                                  {"premium", "19.74"},
+                                  {"policyUserIdJson", "[301]"},
+                                  {"count", "1"}};
+        for (const auto& [key, value] : holder)
+            params.emplace(key, value);
+        return params;
+    }
+
+    Caller owner;
+    std::string seat;
+};
+
+TEST_F(SandboxPeopleRulesTest, OneCertificateIsOnePersonOnAFlightHoweverTheNameIsWritten)
+{
+    const Caller guide = signInAsGuide();
+    const json flight = flightWithSeats();
+    ASSERT_FALSE(flight.is_null());
+    const std::string booked = addTraveller(owner, "赵六", "11010519850101016X");
+    ASSERT_EQ(book(owner, flight, booked, 1), "");
+
+    struct Case {
+        const char* what;
+        const char* name;
+        const char* number;
+        bool insured; // an insured person of the guide, not a frequent traveller
+    };
+    const Case cases[] = {
+        {"the traditional characters", "趙六", "11010519850101016X", false},
+        {"full-width letters", "Ｚｈａｏ Ｌｉｕ", "11010519850101016X", false},
+        {"a middle dot", "赵·六", "11010519850101016X", false},
+        {"a braille blank", "赵\u2800六", "11010519850101016X", false},
+        {"full-width digits", "赵六", "１１０１０５１９８５０１０１０１６ｘ", false},
+        {"spaces in the number", "赵六", "110105 19850101 016x", false},
+        {"an insured person of another name", "赵小六", "11010519850101016X", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Not booked again by another account...
+        const std::string theirs =
+            c.insured ? addInsured(guide, c.name, c.number) : addTraveller(guide, c.name, c.number);
+        EXPECT_EQ(book(guide, flight, theirs, 1), "该乘机人已预订该航班");
+        // ...nor twice in one order.
+        const std::string mine = addTraveller(owner, c.name, c.number);
+        EXPECT_EQ(book(owner, flight, booked + ";" + mine, 2), "同一乘机人不能重复预订");
+    }
+    // The names are kept as they were written.
+    std::vector<std::string> names;
+    for (const auto& record : read(guide, path("getCommonInfoTourist"), {{"userid", guide.userId}}))
+        names.push_back(sandboxText(record, "name"));
+    for (const char* name : {"趙六", "Ｚｈａｏ Ｌｉｕ", "赵·六", "赵\u2800六"})
+        EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
+}
+
+} // namespace
