@@ -218,18 +218,18 @@ SandboxReply checkByQRcode(const SandboxRequest& request, SandboxState& state)
 
 // ---------------------------------------------------------------- creation and change
 
-// The holder a user last ordered with becomes the stored policy holder.
-void rememberHolder(const SandboxRequest& request, SandboxState& state, const std::string& userId)
+// The holder of a new order, as the order keeps it, becomes the user's stored policy holder.
+void rememberHolder(const json& order, SandboxState& state, const std::string& userId)
 {
-    if (!request.hasParam("name"))
+    if (!order.contains("name"))
         return;
-    json holder = {{"policyholder", request.param("name")},
-                   {"credentialstype", request.param("docType")},
-                   {"credentialsno", request.param("docNo")},
-                   {"birthdate", request.param("birthDate")},
-                   {"policyholderphone", request.param("phoneNo", request.param("noticePhone"))},
-                   {"customtype", request.param("customType")},
-                   {"email", request.param("email")}};
+    json holder = {{"policyholder", sandboxText(order, "name")},
+                   {"credentialstype", sandboxText(order, "docType")},
+                   {"credentialsno", sandboxText(order, "docNo")},
+                   {"birthdate", sandboxText(order, "birthDate")},
+                   {"policyholderphone", sandboxText(order, "phoneNo")},
+                   {"customtype", sandboxText(order, "customType")},
+                   {"email", sandboxText(order, "email")}};
     state.store<PeopleStore>().rememberHolder(userId, holder);
 }
 
@@ -356,7 +356,7 @@ SandboxReply createOrder(const SandboxRequest& request, SandboxState& state)
     order["productName"] = sandboxField(*product, "productname");
     order["status"] = OrderStates::text(PolicyState::Unpaid);
     json created = orders(state).add(std::move(order));
-    rememberHolder(request, state, userId);
+    rememberHolder(created, state, userId);
     return SandboxReply::ok(created, "下单成功");
 }
 
@@ -409,6 +409,9 @@ SandboxReply updateOrder(const SandboxRequest& request, SandboxState& state)
         fields["price"] = request.param("premium");
     if (request.hasParam("policyUserIdsJson"))
         fields["policyUserIdJson"] = request.param("policyUserIdsJson");
+    // A change sends the holder's telephone as the notice number only.
+    if (request.hasParam("noticePhone"))
+        fields["phoneNo"] = request.param("noticePhone");
     orders(state).change(*order, fields);
     return SandboxReply::ok(nullptr, "修改成功");
 }

@@ -493,6 +493,9 @@ void OrderStore::complete(json& order)
             if (sandboxText(plan, "id") == sandboxText(order, "productPlanId"))
                 order["productplan"] = planRecord(plan);
     }
+    // The holder's telephone is its notice number when the form sent none (a company's order).
+    if (sandboxText(order, "phoneNo").empty() && !sandboxText(order, "noticePhone").empty())
+        order["phoneNo"] = sandboxText(order, "noticePhone");
     order["customer"] = {
         {"customerType", sandboxText(order, "customType").empty() ? "1" : sandboxText(order, "customType")},
         {"customerName", sandboxText(order, "name")},
