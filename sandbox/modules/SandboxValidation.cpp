@@ -173,15 +173,22 @@ std::optional<std::string> personRefusal(const std::string& name, std::optional<
     return std::nullopt;
 }
 
+bool isCompanyHolder(const std::string& customType)
+{
+    return !customType.empty() && customType != "1";
+}
+
 std::optional<std::string> holderRefusal(const std::string& customType, const std::string& name,
                                          const std::string& docType, const std::string& docNo,
                                          const std::string& birthDate, const std::string& today)
 {
-    if (customType.empty() || customType == "1")
+    if (!isCompanyHolder(customType))
         return personRefusal(name, insuredCertificate(docType), docNo, birthDate, today);
     if (!isKeptText(name, kMostCompanyNameCharacters))
         return "投保单位名称格式不正确";
-    if (!docNo.empty() && !isKeptText(docNo, kMostNameCharacters))
+    if (docType != kCompanyCertificateType)
+        return "证件类型有误";
+    if (!TextUtils::matchesRegex(docNo, "^[1-9A-GY][1239][0-9A-Z]{16}$"))
         return "证件号码格式不正确";
     return std::nullopt;
 }

@@ -146,4 +146,59 @@ TEST_F(SandboxPeopleRulesTest, OneCertificateIsOnePersonOnAFlightHoweverTheNameI
         EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
 }
 
+TEST_F(SandboxPeopleRulesTest, ACompanyHolderIsCheckedAsACompanyAndKeepsWhatACompanyHas)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> holder;
+        const char* answer;
+    };
+    const std::vector<std::pair<std::string, std::string>> company = {{"customType", "2"},
+                                                                      {"name", "环球旅行社有限公司"},
+                                                                      {"docType", "13"},
+                                                                      {"docNo", "91110000600037341L"},
+                                                                      {"noticePhone", "13800138003"},
+                                                                      {"email", "company@travonix.test"}};
+    // The company holder with some fields changed or added.
+    const auto with = [&](const std::vector<std::pair<std::string, std::string>>& changes) {
+        auto holder = company;
+        for (const auto& [key, value] : changes) {
+            const auto field =
+                std::find_if(holder.begin(), holder.end(), [&](const auto& f) { return f.first == key; });
+            if (field == holder.end())
+                holder.emplace_back(key, value);
+            else
+                field->second = value;
+        }
+        return holder;
+    };
+    const std::vector<Case> cases = {
+        {"document type zz, number abc and no real birth date",
+         with({{"docType", "zz"}, {"docNo", "abc"}, {"birthDate", "2026-02-30"}}), "证件类型有误"},
+        {"an identity card for a company", with({{"docType", "01"}, {"docNo", "110101199003071233"}}), "证件类型有误"},
+        {"a credit code that is no credit code", with({{"docNo", "abc"}}), "证件号码格式不正确"},
+        {"a credit code of seventeen characters", with({{"docNo", "91110000600037341"}}), "证件号码格式不正确"},
+        {"a credit code starting with a letter no code has", with({{"docNo", "Z1110000600037341L"}}),
+         "证件号码格式不正确"},
+        {"no name", with({{"name", ""}}), "投保单位名称格式不正确"},
+        {"a company of another type code", with({{"customType", "3"}}), "下单成功"},
+        {"a credit code written in small letters", with({{"docNo", "91110000600037341l"}}), "下单成功"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(answerOf(postAs(owner, path("createLocalOrder"), orderWithHolder(c.holder))), c.answer) << c.what;
+
+    // A company sends a birth date it has not: not kept, in the order or as the stored holder.
+    const auto made = postAs(owner, path("createLocalOrder"), orderWithHolder(with({{"birthDate", "1990-01-01"}})));
+    ASSERT_TRUE(succeeded(made)) << answerOf(made);
+    const json detail =
+        read(owner, "/policy/policyDetial", {{"policyNo", sandboxText(envelope(made)["msg"], "policyNo")}});
+    EXPECT_FALSE(detail.contains("birthDate")) << detail.dump();
+    EXPECT_EQ(sandboxText(detail["customer"], "birthDate"), "");
+    EXPECT_EQ(sandboxText(detail["customer"], "docNo"), "91110000600037341L");
+    const json stored = read(owner, "/policy/getPolicyone", {{"userid", "1"}});
+    ASSERT_TRUE(stored.is_array() && !stored.empty()) << stored.dump();
+    EXPECT_EQ(sandboxText(stored[0], "customtype"), "2");
+    EXPECT_EQ(sandboxText(stored[0], "birthdate"), "");
+}
+
 } // namespace

@@ -313,7 +313,7 @@ TEST_F(SandboxStoredValuesTest, AnOrdersHolderIsCheckedAsAPersonOrACompany)
         {"a company as the holder",
          {{"customType", "2"},
           {"name", "联系旅行社有限公司"},
-          {"docType", "99"},
+          {"docType", "13"},
           {"docNo", "91110000600037341X"},
           {"birthDate", ""},
           {"phoneNo", ""}},
