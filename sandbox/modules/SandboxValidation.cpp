@@ -71,6 +71,14 @@ bool isBlank(UChar32 c)
     return u_isUWhiteSpace(c) || c == 0x2800;
 }
 
+// A character that shows on its own: a letter, number, punctuation mark or symbol that is not blank.
+// Combining marks only decorate the character before them.
+bool isVisibleBase(UChar32 c)
+{
+    constexpr uint32_t kShownCategories = U_GC_L_MASK | U_GC_N_MASK | U_GC_P_MASK | U_GC_S_MASK;
+    return (U_GET_GC_MASK(c) & kShownCategories) != 0 && !isBlank(c);
+}
+
 } // namespace
 
 namespace SandboxValidation {
@@ -112,7 +120,7 @@ bool isKeptText(const std::string& text, size_t most)
     bool shown = false;
     return everyCodePoint(text,
                           [&](char32_t c) {
-                              shown = shown || !isBlank(c);
+                              shown = shown || isVisibleBase(c);
                               return ++count <= most && !isHidden(c);
                           }) &&
            shown;

@@ -33,10 +33,11 @@ std::optional<std::string> identityCardBirthDate(const std::string& number);
 // The whole years from a birth date to a day (both "yyyy-MM-dd"); a birthday counts on its day.
 int ageOn(const std::string& birthDate, const std::string& day);
 
-// Whether a text a person typed can be kept: not blank (spaces of any width count as blank), at most
-// `most` characters, and none of the characters that would hide or reorder what is shown, as their
-// Unicode properties tell: controls, format characters, default-ignorable code points (variation
-// selectors, fillers, invisible vowels), noncharacters, private-use and unassigned code points.
+// Whether a text a person typed can be kept: at least one character that shows on its own (spaces of
+// any width, the braille blank and combining marks do not), at most `most` characters, and none of the
+// characters that would hide or reorder what is shown, as their Unicode properties tell: controls,
+// format characters, default-ignorable code points (variation selectors, fillers, invisible vowels),
+// noncharacters, private-use and unassigned code points.
 bool isKeptText(const std::string& text, size_t most);
 
 // The certificate of an insured person's or holder's "docType" ("01", "03", "11"), or of a frequent

@@ -201,4 +201,48 @@ TEST_F(SandboxPeopleRulesTest, ACompanyHolderIsCheckedAsACompanyAndKeepsWhatACom
     EXPECT_EQ(sandboxText(stored[0], "birthdate"), "");
 }
 
+TEST_F(SandboxPeopleRulesTest, ANameThatShowsNothingOnItsOwnIsRefused)
+{
+    const char* const invisible[] = {
+        "\u0301\u0301",        // combining acute accents
+        "\u2800",              // the braille blank
+        " \u0301\u2800\u20DD", // a blank, a mark, the braille blank, an enclosing circle
+        "\u3000\u0E31",        // an ideographic space and a Thai vowel sign
+    };
+    struct Route {
+        const char* what;
+        std::function<std::string(const std::string&)> answer;
+        const char* refusal;
+    };
+    const std::vector<Route> routes = {
+        {"a frequent traveller",
+         [&](const std::string& name) { return addTraveller(owner, name, "11010519850101016X"); }, "姓名格式不正确"},
+        {"an insured person", [&](const std::string& name) { return addInsured(owner, name, "11010519850101016X"); },
+         "姓名格式不正确"},
+        {"a person holding an order",
+         [&](const std::string& name) {
+             return answerOf(postAs(owner, path("createLocalOrder"),
+                                    orderWithHolder({{"customType", "1"},
+                                                     {"name", name},
+                                                     {"docType", "01"},
+                                                     {"docNo", "110101199003071233"},
+                                                     {"birthDate", "1990-03-07"}})));
+         },
+         "姓名格式不正确"},
+        {"a company holding an order",
+         [&](const std::string& name) {
+             return answerOf(postAs(
+                 owner, path("createLocalOrder"),
+                 orderWithHolder(
+                     {{"customType", "2"}, {"name", name}, {"docType", "13"}, {"docNo", "91110000600037341L"}})));
+         },
+         "姓名格式不正确"},
+    };
+    for (const auto& route : routes)
+        for (const char* name : invisible)
+            EXPECT_EQ(route.answer(name), route.refusal) << route.what << ": " << json(name).dump();
+    // A name with a mark on a letter is a name.
+    EXPECT_NE(addTraveller(owner, "Jose\u0301", "11010519850101016X"), "姓名格式不正确");
+}
+
 } // namespace
