@@ -208,8 +208,6 @@ SandboxReply addOrder(const SandboxRequest& request, SandboxState& state)
         return SandboxReply::notSignedIn();
     if (auto refusal = SandboxPurchaseRules::refusalFor(state, userId, ""))
         return orderRefused(*refusal);
-    if (tripOrders(state).unpaidOf(userId) >= kMostUnpaidTripOrders)
-        return orderRefused("未支付的订单过多，请先支付或删除");
     const auto passengerIds = splitFlightList(request.param("flightuserId"), ';');
     if (passengerIds.empty())
         return orderRefused("请添加乘机人");
@@ -229,11 +227,12 @@ SandboxReply addOrder(const SandboxRequest& request, SandboxState& state)
         if (!passenger.contains("usertype"))
             return orderRefused("乘机人出生日期有误");
         // A person travels once per order, whichever of the caller's records (a traveller, an insured
-        // person) names them: one name on one certificate number.
+        // person) names them and however it writes their name: one certificate is one person.
         const auto samePerson = [&](const json& other) {
             return sandboxText(other, "id") == id ||
-                   SandboxPersonNames::samePerson(sandboxText(other, "name"), sandboxText(other, "cardno"),
-                                                  sandboxText(passenger, "name"), sandboxText(passenger, "cardno"));
+                   SandboxPersonNames::sameDocument(sandboxText(other, "cardtype"), sandboxText(other, "cardno"),
+                                                    sandboxText(passenger, "cardtype"),
+                                                    sandboxText(passenger, "cardno"));
         };
         if (std::any_of(passengers.begin(), passengers.end(), samePerson))
             return orderRefused("同一乘机人不能重复预订");
@@ -261,8 +260,12 @@ SandboxReply addOrder(const SandboxRequest& request, SandboxState& state)
             if (sandboxText(*earlier, "userid") != userId ||
                 OrderStates::tripOrderState(*earlier) != TripOrderState::Unpaid)
                 return orderRefused("该乘机人已预订该航班");
-            replaced.push_back(booking);
+            if (std::find(replaced.begin(), replaced.end(), booking) == replaced.end())
+                replaced.push_back(booking);
         }
+    // The orders this one replaces are not counted: booking again is no new order.
+    if (tripOrders(state).unpaidOf(userId) >= kMostUnpaidTripOrders + replaced.size())
+        return orderRefused("未支付的订单过多，请先支付或删除");
 
     json order = flightFields(state, price.flight);
     for (const char* key : {"mailingaddress", "invoice", "courier", "orgcity", "dstcity", "username"})

@@ -218,18 +218,18 @@ SandboxReply checkByQRcode(const SandboxRequest& request, SandboxState& state)
 
 // ---------------------------------------------------------------- creation and change
 
-// The holder a user last ordered with becomes the stored policy holder.
-void rememberHolder(const SandboxRequest& request, SandboxState& state, const std::string& userId)
+// The holder of a new order, as the order keeps it, becomes the user's stored policy holder.
+void rememberHolder(const json& order, SandboxState& state, const std::string& userId)
 {
-    if (!request.hasParam("name"))
+    if (!order.contains("name"))
         return;
-    json holder = {{"policyholder", request.param("name")},
-                   {"credentialstype", request.param("docType")},
-                   {"credentialsno", request.param("docNo")},
-                   {"birthdate", request.param("birthDate")},
-                   {"policyholderphone", request.param("phoneNo", request.param("noticePhone"))},
-                   {"customtype", request.param("customType")},
-                   {"email", request.param("email")}};
+    json holder = {{"policyholder", sandboxText(order, "name")},
+                   {"credentialstype", sandboxText(order, "docType")},
+                   {"credentialsno", sandboxText(order, "docNo")},
+                   {"birthdate", sandboxText(order, "birthDate")},
+                   {"policyholderphone", sandboxText(order, "phoneNo")},
+                   {"customtype", sandboxText(order, "customType")},
+                   {"email", sandboxText(order, "email")}};
     state.store<PeopleStore>().rememberHolder(userId, holder);
 }
 
@@ -262,12 +262,12 @@ std::string premiumProblem(SandboxState& state, const std::string& planId, const
     const auto persons = orderPersons(state, userId, ids);
     if (persons.size() != ids.size())
         return "被保险人不存在";
-    // 301 and "301" name one person; so do two records of one name and certificate number.
+    // 301 and "301" name one person; so do two records of one certificate, whatever their names.
     for (size_t i = 0; i < ids.size(); ++i)
         for (size_t j = i + 1; j < ids.size(); ++j)
             if (sandboxText(ids[i]) == sandboxText(ids[j]) ||
-                SandboxPersonNames::samePerson(sandboxText(persons[i], "name"), sandboxText(persons[i], "docNo"),
-                                               sandboxText(persons[j], "name"), sandboxText(persons[j], "docNo")))
+                SandboxPersonNames::sameDocument(sandboxText(persons[i], "docType"), sandboxText(persons[i], "docNo"),
+                                                 sandboxText(persons[j], "docType"), sandboxText(persons[j], "docNo")))
                 return "同一被保险人不能重复投保";
     // A period set now starts today at the earliest.
     if (isOrderDateText(startDate) && startDate.substr(0, 10) < state.clock().today())
@@ -356,7 +356,7 @@ SandboxReply createOrder(const SandboxRequest& request, SandboxState& state)
     order["productName"] = sandboxField(*product, "productname");
     order["status"] = OrderStates::text(PolicyState::Unpaid);
     json created = orders(state).add(std::move(order));
-    rememberHolder(request, state, userId);
+    rememberHolder(created, state, userId);
     return SandboxReply::ok(created, "下单成功");
 }
 
@@ -409,6 +409,9 @@ SandboxReply updateOrder(const SandboxRequest& request, SandboxState& state)
         fields["price"] = request.param("premium");
     if (request.hasParam("policyUserIdsJson"))
         fields["policyUserIdJson"] = request.param("policyUserIdsJson");
+    // A change sends the holder's telephone as the notice number only.
+    if (request.hasParam("noticePhone"))
+        fields["phoneNo"] = request.param("noticePhone");
     orders(state).change(*order, fields);
     return SandboxReply::ok(nullptr, "修改成功");
 }

@@ -1,5 +1,7 @@
 #include "SandboxPersonNames.h"
 
+#include "SandboxValidation.h"
+
 #include <unicode/uchar.h>
 #include <unicode/uscript.h>
 #include <unicode/utf8.h>
@@ -45,14 +47,21 @@ bool isChinese(UChar32 c)
     return uscript_getScript(c, &error) == USCRIPT_HAN && U_SUCCESS(error);
 }
 
-// The name without any blanks, its letters upper-case: the form two names are compared in.
-std::vector<UChar32> comparedName(const std::string& name)
+// A full-width form of an ASCII character ("１", "Ｘ") as that character; any other one as it is.
+UChar32 narrow(UChar32 c)
 {
-    std::vector<UChar32> compared;
-    for (const UChar32 c : codePoints(SandboxPersonNames::keptName(name)))
-        if (!isBlank(c))
-            compared.push_back(u_toupper(c));
-    return compared;
+    return c >= 0xFF01 && c <= 0xFF5E ? c - 0xFF01 + 0x21 : c;
+}
+
+// The one certificate a document type code names, whichever form sent it: a frequent traveller's
+// card type or an insured person's document type; another code stands for itself.
+std::string certificateOf(const std::string& type)
+{
+    if (const auto certificate = SandboxValidation::insuredCertificate(type))
+        return std::to_string(static_cast<int>(*certificate));
+    if (const auto certificate = SandboxValidation::travellerCertificate(type))
+        return std::to_string(static_cast<int>(*certificate));
+    return "code " + type;
 }
 
 } // namespace
@@ -79,16 +88,18 @@ std::string keptName(const std::string& name)
 std::string keptNumber(const std::string& number)
 {
     std::string kept;
-    for (const UChar32 c : codePoints(number))
+    for (const UChar32 point : codePoints(number)) {
+        const UChar32 c = narrow(point);
         if (!isBlank(c))
             kept += utf8({c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c});
+    }
     return kept;
 }
 
-bool samePerson(const std::string& name, const std::string& number, const std::string& otherName,
-                const std::string& otherNumber)
+bool sameDocument(const std::string& type, const std::string& number, const std::string& otherType,
+                  const std::string& otherNumber)
 {
-    return keptNumber(number) == keptNumber(otherNumber) && comparedName(name) == comparedName(otherName);
+    return keptNumber(number) == keptNumber(otherNumber) && certificateOf(type) == certificateOf(otherType);
 }
 
 std::string maskedName(const std::string& name)

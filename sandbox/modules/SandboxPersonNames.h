@@ -2,23 +2,24 @@
 
 #include <string>
 
-// The one form in which the server keeps and compares a person's name and certificate number, so that
-// one person is one person however the name was spaced or the number's letters were cased: "赵六 ",
-// "赵 六" and "赵六" are one name, "…123x" and "…123X" one number.
+// The one form in which the server keeps and compares a person's name and certificate number, and
+// who is one person: "赵六 ", "赵 六" and "赵六" are kept as one name; "…123x", "…123X" and "…１２３Ｘ" are
+// one number; and one certificate is one person, whatever name it is given with.
 namespace SandboxPersonNames {
 
 // A name as it is kept: without the blanks at its ends, each run of blanks inside it one space, and no
 // space between two Chinese characters ("赵 六" is "赵六"; "Li  Na " is "Li Na").
 std::string keptName(const std::string& name);
 
-// A certificate number as it is kept: without blanks, its letters upper-case (an identity card's
-// check character "x" is "X").
+// A certificate number as it is kept: without blanks, full-width digits and letters as ASCII, its
+// letters upper-case (an identity card's check character "x" is "X").
 std::string keptNumber(const std::string& number);
 
-// Whether two records name the same person: the same name, compared without any spaces and without
-// case, on the same certificate number, both in their kept forms.
-bool samePerson(const std::string& name, const std::string& number, const std::string& otherName,
-                const std::string& otherNumber);
+// Whether two records name the same person: the same certificate (a frequent traveller's card type "1"
+// is an insured person's document type "01") of the same number in its kept form. Their names do not
+// matter: "赵六" and "趙六" on one identity card are one person.
+bool sameDocument(const std::string& type, const std::string& number, const std::string& otherType,
+                  const std::string& otherNumber);
 
 // A name as it is shown to anyone: its first character, each other one a "*" ("刘**"); "*" for a name of
 // one character.

@@ -71,6 +71,14 @@ bool isBlank(UChar32 c)
     return u_isUWhiteSpace(c) || c == 0x2800;
 }
 
+// A character that shows on its own: a letter, number, punctuation mark or symbol that is not blank.
+// Combining marks only decorate the character before them.
+bool isVisibleBase(UChar32 c)
+{
+    constexpr uint32_t kShownCategories = U_GC_L_MASK | U_GC_N_MASK | U_GC_P_MASK | U_GC_S_MASK;
+    return (U_GET_GC_MASK(c) & kShownCategories) != 0 && !isBlank(c);
+}
+
 } // namespace
 
 namespace SandboxValidation {
@@ -112,7 +120,7 @@ bool isKeptText(const std::string& text, size_t most)
     bool shown = false;
     return everyCodePoint(text,
                           [&](char32_t c) {
-                              shown = shown || !isBlank(c);
+                              shown = shown || isVisibleBase(c);
                               return ++count <= most && !isHidden(c);
                           }) &&
            shown;
@@ -173,15 +181,22 @@ std::optional<std::string> personRefusal(const std::string& name, std::optional<
     return std::nullopt;
 }
 
+bool isCompanyHolder(const std::string& customType)
+{
+    return !customType.empty() && customType != "1";
+}
+
 std::optional<std::string> holderRefusal(const std::string& customType, const std::string& name,
                                          const std::string& docType, const std::string& docNo,
                                          const std::string& birthDate, const std::string& today)
 {
-    if (customType.empty() || customType == "1")
+    if (!isCompanyHolder(customType))
         return personRefusal(name, insuredCertificate(docType), docNo, birthDate, today);
     if (!isKeptText(name, kMostCompanyNameCharacters))
         return "投保单位名称格式不正确";
-    if (!docNo.empty() && !isKeptText(docNo, kMostNameCharacters))
+    if (docType != kCompanyCertificateType)
+        return "证件类型有误";
+    if (!TextUtils::matchesRegex(docNo, "^[1-9A-GY][1239][0-9A-Z]{16}$"))
         return "证件号码格式不正确";
     return std::nullopt;
 }

@@ -19,6 +19,8 @@ inline constexpr size_t kMostAddressCharacters = 120;
 inline constexpr size_t kMostPlaceCharacters = 30; // a province, city or district
 inline constexpr size_t kMostCompanyNameCharacters = 100;
 inline constexpr const char* kEarliestBirthDate = "1900-01-01";
+// The certificate type of a company holder: its unified social credit code.
+inline constexpr const char* kCompanyCertificateType = "13";
 
 // Whether `text` is a real calendar day written "yyyy-MM-dd" from 1900-01-01 up to `latest`.
 bool isBirthDate(const std::string& text, const std::string& latest);
@@ -31,10 +33,11 @@ std::optional<std::string> identityCardBirthDate(const std::string& number);
 // The whole years from a birth date to a day (both "yyyy-MM-dd"); a birthday counts on its day.
 int ageOn(const std::string& birthDate, const std::string& day);
 
-// Whether a text a person typed can be kept: not blank (spaces of any width count as blank), at most
-// `most` characters, and none of the characters that would hide or reorder what is shown, as their
-// Unicode properties tell: controls, format characters, default-ignorable code points (variation
-// selectors, fillers, invisible vowels), noncharacters, private-use and unassigned code points.
+// Whether a text a person typed can be kept: at least one character that shows on its own (spaces of
+// any width, the braille blank and combining marks do not), at most `most` characters, and none of the
+// characters that would hide or reorder what is shown, as their Unicode properties tell: controls,
+// format characters, default-ignorable code points (variation selectors, fillers, invisible vowels),
+// noncharacters, private-use and unassigned code points.
 bool isKeptText(const std::string& text, size_t most);
 
 // The certificate of an insured person's or holder's "docType" ("01", "03", "11"), or of a frequent
@@ -55,10 +58,16 @@ std::optional<std::string> personRefusal(const std::string& name, std::optional<
                                          const std::string& number, const std::string& birthDate,
                                          const std::string& today);
 
-// The refusal of an order's policy holder, or nothing when it holds. A person (`customType` "1", or
-// none given) passes personRefusal with an insured person's certificate types ("01", "03", "11"); a
-// company's name is a kept text of at most kMostCompanyNameCharacters, and its certificate number, when
-// given, a kept text of at most kMostNameCharacters.
+// Whether a policy holder of this `customType` is a company: any type but a person's ("1", or none
+// given).
+bool isCompanyHolder(const std::string& customType);
+
+// The refusal of an order's policy holder, or nothing when it holds. A person passes personRefusal
+// with an insured person's certificate types ("01", "03", "11"); a company has a name that is a kept
+// text of at most kMostCompanyNameCharacters, the one certificate the order form offers a company
+// ("13", its unified social credit code) and a number of its format (eighteen characters: 1 to 9, A to
+// G or Y; then 1, 2, 3 or 9; then sixteen digits or capital letters). A company's birth date is not
+// looked at: it has none, and none is kept.
 std::optional<std::string> holderRefusal(const std::string& customType, const std::string& name,
                                          const std::string& docType, const std::string& docNo,
                                          const std::string& birthDate, const std::string& today);

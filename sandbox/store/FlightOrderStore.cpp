@@ -169,8 +169,9 @@ std::vector<std::string> FlightOrderStore::ordersBooking(const std::string& date
     std::vector<std::string> found;
     for (const auto* order : holdingOrders(date, flightNumber))
         for (const auto& booked : sandboxField(*order, "flightuser"))
-            if (SandboxPersonNames::samePerson(sandboxText(booked, "name"), sandboxText(booked, "cardno"),
-                                               sandboxText(passenger, "name"), sandboxText(passenger, "cardno"))) {
+            if (SandboxPersonNames::sameDocument(sandboxText(booked, "cardtype"), sandboxText(booked, "cardno"),
+                                                 sandboxText(passenger, "cardtype"),
+                                                 sandboxText(passenger, "cardno"))) {
                 found.push_back(sandboxText(*order, "id"));
                 break;
             }

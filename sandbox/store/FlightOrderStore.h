@@ -52,7 +52,8 @@ public:
     // orders hold.
     size_t seatsHeld(const std::string& date, const std::string& flightNumber, const std::string& seatCode);
     // The ids of the paid and unlapsed unpaid orders of the flight and day that have this passenger:
-    // one name on one certificate number, compared in their kept forms (SandboxPersonNames).
+    // one certificate, its number compared in its kept form, whatever name it is given with
+    // (SandboxPersonNames).
     std::vector<std::string> ordersBooking(const std::string& date, const std::string& flightNumber,
                                            const nlohmann::json& passenger);
     // An unpaid order that a newer order of its owner replaces: it is deleted.

@@ -11,6 +11,7 @@
 #include "SandboxPurchaseRules.h"
 #include "SandboxState.h"
 #include "SandboxText.h"
+#include "SandboxValidation.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -493,6 +494,12 @@ void OrderStore::complete(json& order)
             if (sandboxText(plan, "id") == sandboxText(order, "productPlanId"))
                 order["productplan"] = planRecord(plan);
     }
+    // The holder's telephone is its notice number when the form sent none (a company's order); a
+    // company has no birth date.
+    if (sandboxText(order, "phoneNo").empty() && !sandboxText(order, "noticePhone").empty())
+        order["phoneNo"] = sandboxText(order, "noticePhone");
+    if (SandboxValidation::isCompanyHolder(sandboxText(order, "customType")))
+        order.erase("birthDate");
     order["customer"] = {
         {"customerType", sandboxText(order, "customType").empty() ? "1" : sandboxText(order, "customType")},
         {"customerName", sandboxText(order, "name")},

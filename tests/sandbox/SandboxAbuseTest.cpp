@@ -154,7 +154,9 @@ TEST_F(SandboxAbuseTest, OnlyTheOwnerChangesAnOrderAndOnlyItsChangeableFields)
                                        {"status", "0"},
                                        {"price", "10.00"},
                                        {"customType", "2"},
-                                       {"name", "旧"}});
+                                       {"name", "旧"},
+                                       {"docType", "13"},
+                                       {"docNo", "91110000600037341L"}});
     });
     const auto order = [&] {
         return sandbox->withState([](SandboxState& state) { return *state.store<OrderStore>().find("TRX1"); });

@@ -63,7 +63,7 @@ protected:
     }
     static httplib::Params insuredWith(const char* key, const std::string& value)
     {
-        httplib::Params params = {{"userid", "1"}, {"policyUserId", "303"}, {"docType", "03"}, {"docNo", "E12345678"}};
+        httplib::Params params = {{"userid", "1"}, {"policyUserId", "303"}, {"docType", "03"}, {"docNo", "E87654321"}};
         const std::pair<const char*, const char*> defaults[] = {
             {"name", "王芳"}, {"birthDate", "1962-08-15"}, {"passportcode", "WANG FANG"}};
         for (const auto& [field, fallback] : defaults)
@@ -313,7 +313,7 @@ TEST_F(SandboxStoredValuesTest, AnOrdersHolderIsCheckedAsAPersonOrACompany)
         {"a company as the holder",
          {{"customType", "2"},
           {"name", "联系旅行社有限公司"},
-          {"docType", "99"},
+          {"docType", "13"},
           {"docNo", "91110000600037341X"},
           {"birthDate", ""},
           {"phoneNo", ""}},
@@ -420,7 +420,7 @@ TEST_F(SandboxStoredValuesTest, AnInsuredPersonOrAHolderSpacedOrCasedOtherwiseIs
     };
     for (const auto& c : cases)
         expectAnswer(postAs(owner, c.path, c.params), c.refusal, c.what);
-    EXPECT_EQ(keptPerson("303"), "王芳 E12345678");
+    EXPECT_EQ(keptPerson("303"), "王芳 E87654321");
 
     // Two records of one person, as a store kept before this rule may hold them, in one order.
     const std::string twin = sandbox->withState([&](SandboxState& state) {

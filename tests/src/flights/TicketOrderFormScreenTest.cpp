@@ -230,6 +230,47 @@ TEST_F(TicketOrderFormScreenTest, SubmittingAgainReplacesTheEarlierOrderOnlyOnce
     EXPECT_FALSE(storedOrder(form->orderId()).is_null());
 }
 
+// Back from the payment with as many unpaid orders as a user may hold, the same booking submitted
+// again replaces the earlier order: it is no new order.
+TEST_F(TicketOrderFormScreenTest, SubmittingAgainAtTheMostUnpaidOrdersReplacesTheEarlierOrder)
+{
+    openScheduled();
+    typePhone("13800138000");
+    chooseBothTravellers();
+    tap("提交订单");
+    auto pay = pushed<TripOrderPayViewController>();
+    ASSERT_NE(pay, nullptr);
+    const std::string first = form->orderId();
+    // Unpaid orders of other days beside it, up to the five a user may hold unpaid at once.
+    constexpr size_t kMostUnpaid = 5;
+    const size_t unpaid = sandbox->withState([&](SandboxState& state) {
+        auto& orders = state.store<FlightOrderStore>();
+        const json made = *orders.find(first);
+        for (int day = 21; orders.unpaidOf("1") < kMostUnpaid; ++day) {
+            json other = made;
+            other.erase("id");
+            other.erase("orderno");
+            other["date"] = "2027-01-" + std::to_string(day);
+            orders.add(std::move(other));
+        }
+        return orders.unpaidOf("1");
+    });
+    ASSERT_EQ(unpaid, kMostUnpaid);
+
+    tap(imageButton("air_back_book"));
+    finishTransitions();
+    ASSERT_EQ(top<AirTicketOrderViewController>(), form);
+    letToastGo();
+    tap("提交订单");
+    ASSERT_NE(pushed<TripOrderPayViewController>(), nullptr) << "toast: " << toastText();
+    EXPECT_NE(form->orderId(), first);
+    awaitRequests("/tripOrder/deleteTripOrder", 1);
+    EXPECT_TRUE(storedOrder(first).is_null());
+    EXPECT_FALSE(storedOrder(form->orderId()).is_null());
+    EXPECT_EQ(sandbox->withState([](SandboxState& state) { return state.store<FlightOrderStore>().unpaidOf("1"); }),
+              kMostUnpaid);
+}
+
 TEST_F(TicketOrderFormScreenTest, ADiscountSeatHasNoChildLineAndARefusedCreationKeepsTheForm)
 {
     open(json::array({testSeat("Y", 1000), testSeat("B", 600, "0.6")}), 1);

@@ -179,6 +179,74 @@ TEST_F(OrderFormSubmissionTest, AnOrderPlacedHereIsChangedWithItsOwnDatesAndPrem
     EXPECT_EQ(stored.value("endDate", "").substr(0, 10), "2027-01-20");
 }
 
+// A company's order keeps the telephone typed for its holder: the change of the order shows it in
+// 投保人信息 and is saved without typing it again.
+TEST_F(OrderFormSubmissionTest, ACompanyOrderKeepsItsHolderTelephoneForTheChange)
+{
+    signIn("1", "1");
+    const InsuranceDetailModel product = sandboxProduct("23");
+    // The sample company, signed in as a sign-in does it, with 张伟 among its insured persons, buys a
+    // group product for a tour.
+    auto profile = TouristModel::modelWithJSON({{"id", "3"},
+                                                {"role", "3"},
+                                                {"status", "1"},
+                                                {"nickname", "环球旅行社有限公司"},
+                                                {"creditcode", "91110000600037341L"}});
+    const std::string session = sandbox->withState([](SandboxState& state) {
+        state.store<PeopleStore>().addPerson("3", {{"name", "张伟"},
+                                                   {"docType", "01"},
+                                                   {"docNo", "110101199003071233"},
+                                                   {"birthDate", "1990-03-07"},
+                                                   {"appliRelation", "99"},
+                                                   {"phoneNo", ""},
+                                                   {"passportcode", ""}});
+        return state.store<SandboxSessions>().open("3");
+    });
+    ASSERT_TRUE(profile && AccountManager::saveLoginUser(*profile, AccountManager::Session{"3", session}));
+    open(product, GuaranteeOrderType::New, "231");
+    drain();
+    ASSERT_TRUE(form->holder() && form->holder()->insuredType == "2");
+
+    // The holder's telephone and e-mail typed in 投保人信息, the order placed.
+    ASSERT_TRUE(tapRow(section("投保人信息")));
+    advance(0.6);
+    ASSERT_TRUE(tapAndType(textFieldWithPlaceholder("请输入联系电话"), "13800138003"));
+    ASSERT_TRUE(tapAndType(textFieldWithPlaceholder("用于接收电子保单"), "office@travonix.test"));
+    ASSERT_TRUE(tap("确定"));
+    advance(0.6);
+    ASSERT_EQ(top(), form);
+    pickEnd(2027, 1, 20);
+    for (const auto& [title, text] : {std::pair{"旅游线路", "北京-上海"}, std::pair{"旅游团编号", "T001"}}) {
+        ASSERT_TRUE(tapRow(row(title)));
+        ASSERT_TRUE(tapAndType(rowField(title), text));
+    }
+    choosePersons({"张伟"});
+    ASSERT_TRUE(tap("立即支付"));
+    ASSERT_TRUE(waitFor([&] { return paymentScreen() != nullptr; })) << "toast: " << toastText();
+    drain();
+    const std::string policyNo = paymentScreen()->input().payment->policyNumber;
+    navigation->popToRootViewControllerAnimated(false);
+    settle();
+
+    // Its change: 投保人信息 shows the telephone, and the change is saved as it stands.
+    auto list = std::make_shared<GuaranteeOrderViewControllerDelegateCounter>();
+    openOrder(detailRecord(policyNo).value_or(json::object()), GuaranteeOrderType::Modify);
+    form->setDelegate(list);
+    drain();
+    ASSERT_TRUE(tapRow(section("投保人信息")));
+    advance(0.6);
+    auto telephone = textFieldWithPlaceholder("请输入联系电话");
+    ASSERT_NE(telephone, nullptr);
+    EXPECT_EQ(telephone->text(), "13800138003");
+    ASSERT_TRUE(tap(imageButton("air_back_book")));
+    advance(0.6);
+    ASSERT_EQ(top(), form);
+    advance(2.5); // a toast takes the touches while it shows
+    ASSERT_TRUE(tap("确定修改"));
+    EXPECT_TRUE(waitFor([&] { return list->refreshed == 1; })) << "toast: " << toastText();
+    EXPECT_FALSE(showsText("请输入正确的手机号码"));
+}
+
 TEST_F(OrderFormSubmissionTest, AFlightProductIsBoughtForItsDepartureDayWithTheTypedFlight)
 {
     openNew("13", "131");

@@ -52,7 +52,7 @@ TEST_P(SubFormSnapshotsTest, EveryScreen)
     ASSERT_TRUE(waitFor([&] { return chooser->dataArray().size() == 3; }));
     ASSERT_TRUE(tap("全选"));
     write("insured-chooser",
-          {"添加被保险人", "张伟", "110101199003071233", "张小雨", "王芳", "E12345678", "法定", "全选", "确定"});
+          {"添加被保险人", "张伟", "110101199003071233", "张小雨", "王芳", "E87654321", "法定", "全选", "确定"});
 
     auto holder = GuaranteeAddInsureViewController::create({.holder = PolicyHolder{.name = "张伟",
                                                                                    .docType = "01",
