@@ -67,7 +67,7 @@ SandboxReply loginByCode(const SandboxRequest& request, SandboxState& state)
     json* user = accounts(state).userWithPhone(phone, request.param("type"));
     if (!user)
         return SandboxReply::failure("1", "该账号不存在");
-    if (auto refusal = accounts(state).useCode(phone, request.param("code")))
+    if (auto refusal = accounts(state).useCode(phone, request.param("code"), request.remoteAddress))
         return SandboxReply::failure("1", *refusal);
     return signedIn(state, *user);
 }
@@ -90,7 +90,7 @@ SandboxReply wechatRegister(const SandboxRequest& request, SandboxState& state)
         return SandboxReply::failure("1", "参数错误");
     if (!sandboxIsMobile(phone))
         return SandboxReply::failure("1", "手机号格式不正确");
-    if (auto refusal = accounts(state).useCode(phone, request.param("code")))
+    if (auto refusal = accounts(state).useCode(phone, request.param("code"), request.remoteAddress))
         return SandboxReply::failure("1", *refusal);
     json* user = accounts(state).userWithPhone(phone, role);
     if (!user && accounts(state).userWithPhone(phone, ""))
@@ -145,18 +145,22 @@ std::optional<std::string> passwordRefusal(const std::string& password)
 }
 
 // Codes may be asked for from one caller's address five times a minute and thirty times an hour,
-// whatever the answer (a refusal tells whether the number or address has an account, so that
-// looking for accounts is limited as well).
+// whatever the answer: it protects the list of who has an account (a refusal tells whether the number
+// or address has one) and counts that address's own requests.
 bool mayAskForCode(const SandboxRequest& request, SandboxState& state)
 {
     return state.store<SandboxLimits>().take({{"code-address:" + request.remoteAddress, {{60, 5}, {3600, 30}}}});
 }
 
-// A code may be sent to a number or address once a minute and ten times an hour, so that guessing a
-// code takes longer than it lives.
-bool mayIssueCode(SandboxState& state, const std::string& target)
+// A code may be sent to a number or address at the request of one address once a minute and ten
+// times a day: it protects the owner's telephone or mailbox and counts the requests
+// of that address alone, so that a stranger's requests never use the owner's share. Under the daily
+// ceiling of the number or address (500), which counts every address's requests, forty strangers
+// still leave the owner theirs. A request while a code lives sends that code again (AccountStore).
+bool mayIssueCode(const SandboxRequest& request, SandboxState& state, const std::string& target)
 {
-    return state.store<SandboxLimits>().take({{"code:" + target, {{60, 1}, {3600, 10}}}});
+    return state.store<SandboxLimits>().take(
+        {{"code:" + target + " " + request.remoteAddress, {{60, 1}, {86400, 10}}}, {"code:" + target, {{86400, 500}}}});
 }
 
 SandboxReply codeLimited()
@@ -176,7 +180,7 @@ SandboxReply getCheckCode(const SandboxRequest& request, SandboxState& state)
         return SandboxReply::failure("1", "该手机号已注册");
     if (request.param("type") == "2" && !exists)
         return SandboxReply::failure("1", "该手机号未注册");
-    if (!mayIssueCode(state, phone))
+    if (!mayIssueCode(request, state, phone))
         return codeLimited();
     accounts(state).issueCode(phone);
     return SandboxReply::ok(nullptr, "验证码已发送");
@@ -196,7 +200,7 @@ SandboxReply getEmailCode(const SandboxRequest& request, SandboxState& state)
     const bool bound = exists || !accounts(state).usersWithEmail(email).empty();
     if (request.param("type") == "2" && !bound)
         return SandboxReply::failure("1", "该邮箱未注册");
-    if (!mayIssueCode(state, email))
+    if (!mayIssueCode(request, state, email))
         return codeLimited();
     accounts(state).issueCode(email);
     return SandboxReply::ok(nullptr, "验证码已发送");
@@ -207,7 +211,7 @@ SandboxReply getEmailCode(const SandboxRequest& request, SandboxState& state)
 SandboxReply checkEmailCode(const SandboxRequest& request, SandboxState& state)
 {
     const std::string email = request.param("email");
-    if (auto refusal = accounts(state).checkCode(email, request.param("code")))
+    if (auto refusal = accounts(state).checkCode(email, request.param("code"), request.remoteAddress))
         return SandboxReply::failure("1", *refusal, "fail");
     accounts(state).markVerified(email);
     return SandboxReply::ok("success", "验证成功");
@@ -226,7 +230,7 @@ SandboxReply registerAccount(const SandboxRequest& request, SandboxState& state)
         return SandboxReply::failure("1", "该手机号已注册");
     if (auto refusal = passwordRefusal(request.param("password")))
         return SandboxReply::failure("1", *refusal);
-    if (auto refusal = accounts(state).useCode(phone, request.param("code")))
+    if (auto refusal = accounts(state).useCode(phone, request.param("code"), request.remoteAddress))
         return SandboxReply::failure("1", *refusal);
     json account = accounts(state).newAccount(role);
     account["telephone"] = phone;
@@ -282,7 +286,7 @@ SandboxReply forgetPassword(const SandboxRequest& request, SandboxState& state)
         return SandboxReply::failure("1", "该手机号未注册");
     if (auto refusal = passwordRefusal(request.param("password")))
         return SandboxReply::failure("1", *refusal);
-    if (auto refusal = accounts(state).useCode(phone, request.param("code")))
+    if (auto refusal = accounts(state).useCode(phone, request.param("code"), request.remoteAddress))
         return SandboxReply::failure("1", *refusal);
     passwordReset(state, *user, request.param("password"));
     return SandboxReply::ok(nullptr, "密码修改成功");
@@ -296,7 +300,7 @@ SandboxReply companyForgetPassword(const SandboxRequest& request, SandboxState& 
         return SandboxReply::failure("1", "该邮箱未注册");
     if (auto refusal = passwordRefusal(request.param("password")))
         return SandboxReply::failure("1", *refusal);
-    if (auto refusal = accounts(state).useCode(email, request.param("code")))
+    if (auto refusal = accounts(state).useCode(email, request.param("code"), request.remoteAddress))
         return SandboxReply::failure("1", *refusal);
     passwordReset(state, *user, request.param("password"));
     return SandboxReply::ok(nullptr, "密码修改成功");

@@ -226,7 +226,8 @@ bool AccountStore::socialTakenByOther(const std::string& openid, const std::stri
     return false;
 }
 
-std::optional<std::string> AccountStore::checkCode(const std::string& target, const std::string& code)
+std::optional<std::string> AccountStore::checkCode(const std::string& target, const std::string& code,
+                                                   const std::string& address)
 {
     readTarget(target);
     const auto it = m_codes.find(target);
@@ -238,22 +239,30 @@ std::optional<std::string> AccountStore::checkCode(const std::string& target, co
         m_codes.erase(it);
         return std::string("验证码已过期，请重新获取");
     }
+    json& wrongFrom = sent["wrongFrom"];
+    if (!wrongFrom.is_object())
+        wrongFrom = json::object();
+    const int triedHere = wrongFrom.value(address, 0);
+    if (triedHere >= kMostCodeTries)
+        return std::string("验证码错误次数过多，请重新获取");
     if (sandboxText(sent, "code") != code) {
-        // A code guessed at is void after a few wrong tries.
-        const int tries = sent.value("wrongTries", 0) + 1;
-        if (tries >= kMostCodeTries) {
+        wrongFrom[address] = triedHere + 1;
+        const int wrong = sent.value("wrong", 0) + 1;
+        sent["wrong"] = wrong;
+        // Guessed at from so many addresses that its odds would grow: void for everyone.
+        if (wrong >= kMostCodeGuesses) {
             m_codes.erase(it);
             return std::string("验证码错误次数过多，请重新获取");
         }
-        sent["wrongTries"] = tries;
-        return std::string("验证码错误");
+        return std::string(triedHere + 1 >= kMostCodeTries ? "验证码错误次数过多，请重新获取" : "验证码错误");
     }
     return std::nullopt;
 }
 
-std::optional<std::string> AccountStore::useCode(const std::string& target, const std::string& code)
+std::optional<std::string> AccountStore::useCode(const std::string& target, const std::string& code,
+                                                 const std::string& address)
 {
-    auto refusal = checkCode(target, code);
+    auto refusal = checkCode(target, code, address);
     if (!refusal)
         dropCode(target);
     return refusal;
@@ -262,6 +271,12 @@ std::optional<std::string> AccountStore::useCode(const std::string& target, cons
 void AccountStore::issueCode(const std::string& target)
 {
     static std::mt19937 random{std::random_device{}()};
+    readTarget(target);
+    const auto live = m_codes.find(target);
+    if (live != m_codes.end() && m_state.clock().now() - live->second.value("issued", 0.0) <= g_codeLifetime.load()) {
+        NSLog("sandbox: verification code for " + target + ": " + sandboxText(live->second, "code"));
+        return;
+    }
     const std::string code = std::to_string(100000 + random() % 900000);
     dropCode(target);
     changedRow("codes", target);

@@ -66,12 +66,17 @@ public:
     static const char* socialField(const std::string& platform);
 
     // --- verification codes
-    // Checks the code of `target` without using it up; the failure text, or nothing when it holds.
-    // An expired code is dropped.
-    std::optional<std::string> checkCode(const std::string& target, const std::string& code);
+    // Checks the code of `target`, typed from `address`, without using it up; the failure text, or
+    // nothing when it holds. An expired code is dropped. Wrong tries are counted per code and address:
+    // an address that tried kMostCodeTries wrong codes may try that code no more, while the owner's
+    // address still may; the code is void only after kMostCodeGuesses wrong tries from all addresses,
+    // so that no one guesses it with odds better than 1 in 1,000.
+    std::optional<std::string> checkCode(const std::string& target, const std::string& code,
+                                         const std::string& address);
     // Checks and uses up the code of `target`; the failure text, or nothing when it holds.
-    std::optional<std::string> useCode(const std::string& target, const std::string& code);
-    // Sends (prints) a fresh six-digit code for `target` and keeps it for the check.
+    std::optional<std::string> useCode(const std::string& target, const std::string& code, const std::string& address);
+    // Sends (prints) the code of `target`: the one issued already while it lives, so that a request by
+    // anyone never replaces the code its owner received; a fresh six-digit one otherwise.
     void issueCode(const std::string& target);
     void dropCode(const std::string& target);
     // The code last sent to `target`, empty when none waits.
@@ -94,7 +99,9 @@ public:
 
     static constexpr int kMostPasswordTries = 5;
     static constexpr double kPasswordLockSeconds = 15 * 60;
+    static constexpr int kFreePasswordFailures = 10;
     static constexpr int kMostCodeTries = 5;
+    static constexpr int kMostCodeGuesses = 800;
 
 private:
     struct PasswordGuesses {
