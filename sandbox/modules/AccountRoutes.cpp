@@ -1,7 +1,8 @@
 // The accounts module: sign-in by telephone, e-mail, SMS code and social identity, registration of
 // travellers, tour guides and companies, verification codes by SMS and e-mail, password reset, and
-// binding of social accounts. Sign-in failures, social sign-ins and code requests are limited per
-// caller's address. Sample accounts come from data/accounts/accounts.json; the tables are the
+// binding of social accounts. Each limit counts what one caller does against what it protects: account
+// searches and code requests per address, codes sent per number and address, wrong passwords per
+// account and address. Sample accounts come from data/accounts/accounts.json; the tables are the
 // AccountStore's.
 #include "AccountStore.h"
 #include "Digest.h"
@@ -306,26 +307,39 @@ SandboxReply companyForgetPassword(const SandboxRequest& request, SandboxState& 
     return SandboxReply::ok(nullptr, "密码修改成功");
 }
 
-// A sign-in under its limits: from one address ten failures a minute and thirty an hour (an unknown
-// account, a wrong password or code, a social identity tied to no account), so that neither looking
-// for accounts nor guessing gets far; and, when `attemptsOf` names a parameter (the social identity,
-// which alone signs in), five tries of one value a minute and thirty an hour, from anywhere.
+// Whether a sign-in's failure says that nobody has the account named (a number, an address or a
+// social identity tied to no account).
+bool namesNoAccount(const SandboxReply& reply)
+{
+    return reply.resultCode == "101" || reply.resultMsg == "该账号不存在";
+}
+
+// A sign-in under its limits. Looking for accounts: from one address ten sign-ins a minute and thirty
+// an hour that name no account; it protects the list of who has an account and counts that address's
+// searches, and never refuses a right password or code, so that a person behind the same address
+// signs in to their own account whatever the searcher does. When `attemptsOf` names a
+// parameter (the social identity, which alone signs in): five tries of one value a minute and thirty
+// an hour, from anywhere; it protects that identity and counts the tries of it. Wrong passwords and
+// codes are counted per account or code and address by the AccountStore.
 SandboxServer::SignedHandler limitedSignIn(SandboxServer::SignedHandler signIn, const char* attemptsOf = nullptr)
 {
     return [signIn = std::move(signIn), attemptsOf](const SandboxRequest& request, SandboxState& state) {
         auto& limits = state.store<SandboxLimits>();
-        const std::vector<SandboxLimits::Limit> failures = {
-            {"sign-in-failure:" + request.remoteAddress, {{60, 10}, {3600, 30}}}};
+        const std::vector<SandboxLimits::Limit> searches = {
+            {"sign-in-unknown:" + request.remoteAddress, {{60, 10}, {3600, 30}}}};
         std::vector<SandboxLimits::Limit> attempts;
         if (attemptsOf)
             attempts.push_back(
                 {std::string("sign-in:") + attemptsOf + ":" + request.param(attemptsOf), {{60, 5}, {3600, 30}}});
-        if (!limits.allows(failures) || !limits.take(attempts))
+        if (!limits.take(attempts))
             return SandboxReply::failure("1", "尝试次数过多，请稍后再试");
         SandboxReply reply = signIn(request, state);
-        if (reply.resultCode != "0")
-            limits.count(failures);
-        return reply;
+        if (reply.resultCode == "0")
+            return reply;
+        // Once the searches are spent, every failure answers alike, so that none tells whether the
+        // account exists; a right password or code still signs in.
+        const bool spent = namesNoAccount(reply) ? !limits.take(searches) : !limits.allows(searches);
+        return spent ? SandboxReply::failure("1", "尝试次数过多，请稍后再试") : reply;
     };
 }
 

@@ -5,7 +5,10 @@
 
 #include "NSLog.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
+#include <cmath>
 #include <random>
 #include <tuple>
 
@@ -323,12 +326,25 @@ std::optional<std::string> AccountStore::checkPassword(const nlohmann::json& use
         return std::string("该账号未设置密码，请使用验证码登录");
     // Counted for the account from this address alone: a stranger's guesses lock out only the stranger.
     const std::string guessKey = sandboxText(user, "id") + " " + address;
+    // And for the account from every address together, which slows guessing for that account only.
+    const std::string accountKey = sandboxText(user, "id") + " *";
     auto& guesses = m_passwordGuesses[guessKey];
+    auto& everywhere = m_passwordGuesses[accountKey];
     changedRow("passwordGuesses", guessKey);
+    changedRow("passwordGuesses", accountKey);
     const double now = m_state.clock().now();
     if (now < guesses.lockedUntil)
         return std::string("密码错误次数过多，请15分钟后再试");
+    // A quiet hour since the last wrong one starts the account afresh.
+    if (now - everywhere.lockedUntil > 3600)
+        everywhere = {};
+    if (now < everywhere.lockedUntil)
+        return std::string("尝试次数过多，请稍后再试");
     if (stored != password) {
+        ++everywhere.wrong;
+        const int past = everywhere.wrong - kFreePasswordFailures;
+        everywhere.lockedUntil =
+            past > 0 ? now + std::min(kPasswordLockSeconds, std::ldexp(1.0, std::min(past, 20))) : now;
         if (++guesses.wrong >= kMostPasswordTries) {
             guesses = {0, now + kPasswordLockSeconds};
             return std::string("密码错误次数过多，请15分钟后再试");
@@ -336,6 +352,7 @@ std::optional<std::string> AccountStore::checkPassword(const nlohmann::json& use
         return std::string("密码错误");
     }
     guesses = {};
+    everywhere = {};
     return std::nullopt;
 }
 

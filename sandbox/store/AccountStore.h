@@ -90,7 +90,10 @@ public:
     // Whether `password`, sent from `address`, signs the user in: none for an account without a
     // password, and none from that address for kPasswordLockSeconds after kMostPasswordTries wrong
     // ones in a row from it; the refusal's text. Wrong guesses from elsewhere never refuse the owner's
-    // address, and a sign-in by code is never refused by them.
+    // address, and a sign-in by code is never refused by them. Past kFreePasswordFailures wrong ones
+    // from all addresses together, a password for the account is checked only after a delay that
+    // doubles with each further wrong one (up to kPasswordLockSeconds): it protects the account's
+    // password and counts the wrong ones tried for it, so that more addresses guess no faster.
     std::optional<std::string> checkPassword(const nlohmann::json& user, const std::string& password,
                                              const std::string& address);
 
