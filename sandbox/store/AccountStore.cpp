@@ -18,6 +18,16 @@ using nlohmann::json;
 
 std::atomic<double> g_codeLifetime{300.0};
 
+// An e-mail address as it is compared and looked up: its letters in lower case, so that one mailbox
+// is one address however its letters are written.
+std::string foldedEmail(const std::string& email)
+{
+    std::string folded = email;
+    std::transform(folded.begin(), folded.end(), folded.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return folded;
+}
+
 } // namespace
 
 void setVerificationCodeLifetime(double seconds)
@@ -142,10 +152,15 @@ std::vector<json*> AccountStore::usersWithEmail(const std::string& email)
     std::vector<json*> found;
     if (email.empty())
         return found;
-    readAccountsWith("emails", email);
+    const std::string folded = foldedEmail(email);
+    readAccountsWith("emails", folded);
     for (auto& [id, user] : m_users)
-        if (sandboxKeyIs(user, "email", email))
+        if (foldedEmail(sandboxText(user, "email")) == folded)
             found.push_back(changing(&user));
+    // The address as written first: accounts made before addresses were compared so each sign in
+    // as their own.
+    std::stable_partition(found.begin(), found.end(),
+                          [&](const json* user) { return sandboxKeyIs(*user, "email", email); });
     return found;
 }
 
@@ -432,7 +447,7 @@ std::optional<json> AccountStore::row(const std::string& table, const std::strin
             return std::nullopt;
         if (table == "users")
             return found->second;
-        const std::string email = sandboxText(found->second, "email");
+        const std::string email = foldedEmail(sandboxText(found->second, "email"));
         return email.empty() ? std::nullopt : std::optional<json>(json{{"email", email}});
     }
     if (table == "social") {

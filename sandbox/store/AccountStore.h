@@ -18,7 +18,7 @@ class SandboxState;
 // the file), a code's when its target is first named:
 //   users     one record per account (id), the profile fields plus "password" (its MD5 digest),
 //             looked up by telephone number
-//   emails    {email}: the address of each account that has one (id), looked up by address
+//   emails    {email}: the address of each account that has one (id), in lower case, looked up by it
 //   social    {platform, openid, userId}: social identities tied to accounts (userId/platform),
 //             looked up by openid
 //   codes     {target, code, issued}: the last code sent to a telephone number or e-mail address (target)
@@ -45,7 +45,8 @@ public:
     nlohmann::json users();
     nlohmann::json* userWithPhone(const std::string& phone, const std::string& role);
     nlohmann::json* companyWithEmail(const std::string& email);
-    // The accounts of any role with this e-mail address.
+    // The accounts of any role with this e-mail address, whatever its letters' case; those with the
+    // address as written first.
     std::vector<nlohmann::json*> usersWithEmail(const std::string& email);
     nlohmann::json* userWithId(const std::string& id);
     // A new account of `role` with every profile field the server keeps, empty or zero, and approved
