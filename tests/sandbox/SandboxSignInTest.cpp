@@ -5,6 +5,7 @@
 #include "SignedSandboxTest.h"
 
 #include "AccountStore.h"
+#include "SandboxText.h"
 #include "SocialShareKit.h"
 
 #include <gtest/gtest.h>
@@ -294,6 +295,33 @@ TEST_F(SandboxSignInTest, APasswordIsOnlyEverADigest)
     };
     EXPECT_EQ(answerOf(reset("b")), "密码格式不正确");
     EXPECT_EQ(answerOf(reset(md5Hex("b"))), "密码修改成功");
+}
+
+// Two companies whose addresses differ only by the case of their letters, kept from before addresses
+// were compared so: each signs in with its own address as written and its own password.
+TEST_F(SandboxSignInTest, AccountsWhoseAddressesDifferOnlyByCaseKeepSigningIn)
+{
+    const std::string elder = sandbox->withState([](SandboxState& state) {
+        auto& accounts = state.store<AccountStore>();
+        nlohmann::json twin = accounts.newAccount("3");
+        twin["email"] = "Company@travonix.test";
+        twin["password"] = md5Hex("twin1234");
+        return sandboxText(accounts.add(std::move(twin)), "id");
+    });
+    struct Case {
+        const char* email;
+        const char* password;
+        std::string user; // empty: refused
+    };
+    const std::vector<Case> cases = {
+        {"company@travonix.test", "abc12345", "3"},
+        {"Company@travonix.test", "twin1234", elder},
+        {"Company@travonix.test", "abc12345", ""},
+    };
+    for (const auto& c : cases) {
+        const auto result = postSigned(path("loginOfCompany"), {{"email", c.email}, {"password", md5Hex(c.password)}});
+        EXPECT_EQ(succeeded(result) ? sessionOf(result).userId : std::string(), c.user) << c.email << " " << c.password;
+    }
 }
 
 TEST_F(SandboxSignInTest, ACompanysContactNumberClaimsNothing)
