@@ -100,7 +100,10 @@ void SandboxCalls::answerSigned(const Endpoint& endpoint, const httplib::Request
     const SandboxIdentity identity = SandboxIdentity::of(request, m_server);
     const auto fresh = [&] {
         const double now = m_server.readState([](SandboxState& state) { return state.clock().requestNow(); });
-        return m_replayWindow.isFresh(parameters, SandboxReplayWindow::scopeOf(request, identity.heldSession()), now);
+        return m_replayWindow.isFresh(
+            parameters,
+            SandboxReplayWindow::scopeOf(request, identity.heldSession(), endpoint.reads || endpoint.withSampleData),
+            now);
     };
     SandboxReply reply;
     if (!core) {

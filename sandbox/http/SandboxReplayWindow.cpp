@@ -5,10 +5,12 @@
 #include <cmath>
 #include <cstdlib>
 
-std::string SandboxReplayWindow::scopeOf(const httplib::Request& request, const std::string& heldSession)
+std::string SandboxReplayWindow::scopeOf(const httplib::Request& request, const std::string& heldSession, bool reads)
 {
     if (!heldSession.empty())
         return "session/" + heldSession;
+    if (!reads)
+        return "signed";
     if (const std::string named = SandboxIdentity::requestIdOf(request); !named.empty())
         return "request/" + named;
     return "address/" + request.remote_addr;

@@ -14,10 +14,12 @@ class SandboxReplayWindow {
 public:
     static constexpr double kSeconds = 5 * 60;
 
-    // Whose requests one signature may not repeat within: a signed-in session's; otherwise the one
-    // request the identity header names (the application names each request afresh, so a device's
-    // identical request is never a stranger's); otherwise the caller's address.
-    static std::string scopeOf(const httplib::Request& request, const std::string& heldSession);
+    // Whose requests one signature may not repeat within: a signed-in session's. Before sign-in, a
+    // request that may change something (a sign-in, a registration, a code) is known by its signed
+    // content alone, whatever the unsigned identity header says; a read changes nothing when sent
+    // again, so that another device's identical read is never refused: it is known by the request the
+    // identity header names (the application names each request afresh), otherwise by the address.
+    static std::string scopeOf(const httplib::Request& request, const std::string& heldSession, bool reads);
 
     // Whether a signed request's time is within the window of `now` (seconds) and its signature new
     // within `scope`; remembers it.

@@ -1,7 +1,8 @@
 // The accounts module: sign-in by telephone, e-mail, SMS code and social identity, registration of
 // travellers, tour guides and companies, verification codes by SMS and e-mail, password reset, and
-// binding of social accounts. Sign-in failures, social sign-ins and code requests are limited per
-// caller's address. Sample accounts come from data/accounts/accounts.json; the tables are the
+// binding of social accounts. Each limit counts what one caller does against what it protects: account
+// searches and code requests per address, codes sent per number and address, wrong passwords per
+// account and address. Sample accounts come from data/accounts/accounts.json; the tables are the
 // AccountStore's.
 #include "AccountStore.h"
 #include "Digest.h"
@@ -67,7 +68,7 @@ SandboxReply loginByCode(const SandboxRequest& request, SandboxState& state)
     json* user = accounts(state).userWithPhone(phone, request.param("type"));
     if (!user)
         return SandboxReply::failure("1", "该账号不存在");
-    if (auto refusal = accounts(state).useCode(phone, request.param("code")))
+    if (auto refusal = accounts(state).useCode(phone, request.param("code"), request.remoteAddress))
         return SandboxReply::failure("1", *refusal);
     return signedIn(state, *user);
 }
@@ -90,7 +91,7 @@ SandboxReply wechatRegister(const SandboxRequest& request, SandboxState& state)
         return SandboxReply::failure("1", "参数错误");
     if (!sandboxIsMobile(phone))
         return SandboxReply::failure("1", "手机号格式不正确");
-    if (auto refusal = accounts(state).useCode(phone, request.param("code")))
+    if (auto refusal = accounts(state).useCode(phone, request.param("code"), request.remoteAddress))
         return SandboxReply::failure("1", *refusal);
     json* user = accounts(state).userWithPhone(phone, role);
     if (!user && accounts(state).userWithPhone(phone, ""))
@@ -145,18 +146,22 @@ std::optional<std::string> passwordRefusal(const std::string& password)
 }
 
 // Codes may be asked for from one caller's address five times a minute and thirty times an hour,
-// whatever the answer (a refusal tells whether the number or address has an account, so that
-// looking for accounts is limited as well).
+// whatever the answer: it protects the list of who has an account (a refusal tells whether the number
+// or address has one) and counts that address's own requests.
 bool mayAskForCode(const SandboxRequest& request, SandboxState& state)
 {
     return state.store<SandboxLimits>().take({{"code-address:" + request.remoteAddress, {{60, 5}, {3600, 30}}}});
 }
 
-// A code may be sent to a number or address once a minute and ten times an hour, so that guessing a
-// code takes longer than it lives.
-bool mayIssueCode(SandboxState& state, const std::string& target)
+// A code may be sent to a number or address at the request of one address once a minute and ten
+// times a day: it protects the owner's telephone or mailbox and counts the requests
+// of that address alone, so that a stranger's requests never use the owner's share. Under the daily
+// ceiling of the number or address (500), which counts every address's requests, forty strangers
+// still leave the owner theirs. A request while a code lives sends that code again (AccountStore).
+bool mayIssueCode(const SandboxRequest& request, SandboxState& state, const std::string& target)
 {
-    return state.store<SandboxLimits>().take({{"code:" + target, {{60, 1}, {3600, 10}}}});
+    return state.store<SandboxLimits>().take(
+        {{"code:" + target + " " + request.remoteAddress, {{60, 1}, {86400, 10}}}, {"code:" + target, {{86400, 500}}}});
 }
 
 SandboxReply codeLimited()
@@ -176,7 +181,7 @@ SandboxReply getCheckCode(const SandboxRequest& request, SandboxState& state)
         return SandboxReply::failure("1", "该手机号已注册");
     if (request.param("type") == "2" && !exists)
         return SandboxReply::failure("1", "该手机号未注册");
-    if (!mayIssueCode(state, phone))
+    if (!mayIssueCode(request, state, phone))
         return codeLimited();
     accounts(state).issueCode(phone);
     return SandboxReply::ok(nullptr, "验证码已发送");
@@ -196,7 +201,7 @@ SandboxReply getEmailCode(const SandboxRequest& request, SandboxState& state)
     const bool bound = exists || !accounts(state).usersWithEmail(email).empty();
     if (request.param("type") == "2" && !bound)
         return SandboxReply::failure("1", "该邮箱未注册");
-    if (!mayIssueCode(state, email))
+    if (!mayIssueCode(request, state, email))
         return codeLimited();
     accounts(state).issueCode(email);
     return SandboxReply::ok(nullptr, "验证码已发送");
@@ -207,7 +212,7 @@ SandboxReply getEmailCode(const SandboxRequest& request, SandboxState& state)
 SandboxReply checkEmailCode(const SandboxRequest& request, SandboxState& state)
 {
     const std::string email = request.param("email");
-    if (auto refusal = accounts(state).checkCode(email, request.param("code")))
+    if (auto refusal = accounts(state).checkCode(email, request.param("code"), request.remoteAddress))
         return SandboxReply::failure("1", *refusal, "fail");
     accounts(state).markVerified(email);
     return SandboxReply::ok("success", "验证成功");
@@ -226,7 +231,7 @@ SandboxReply registerAccount(const SandboxRequest& request, SandboxState& state)
         return SandboxReply::failure("1", "该手机号已注册");
     if (auto refusal = passwordRefusal(request.param("password")))
         return SandboxReply::failure("1", *refusal);
-    if (auto refusal = accounts(state).useCode(phone, request.param("code")))
+    if (auto refusal = accounts(state).useCode(phone, request.param("code"), request.remoteAddress))
         return SandboxReply::failure("1", *refusal);
     json account = accounts(state).newAccount(role);
     account["telephone"] = phone;
@@ -282,7 +287,7 @@ SandboxReply forgetPassword(const SandboxRequest& request, SandboxState& state)
         return SandboxReply::failure("1", "该手机号未注册");
     if (auto refusal = passwordRefusal(request.param("password")))
         return SandboxReply::failure("1", *refusal);
-    if (auto refusal = accounts(state).useCode(phone, request.param("code")))
+    if (auto refusal = accounts(state).useCode(phone, request.param("code"), request.remoteAddress))
         return SandboxReply::failure("1", *refusal);
     passwordReset(state, *user, request.param("password"));
     return SandboxReply::ok(nullptr, "密码修改成功");
@@ -296,32 +301,45 @@ SandboxReply companyForgetPassword(const SandboxRequest& request, SandboxState& 
         return SandboxReply::failure("1", "该邮箱未注册");
     if (auto refusal = passwordRefusal(request.param("password")))
         return SandboxReply::failure("1", *refusal);
-    if (auto refusal = accounts(state).useCode(email, request.param("code")))
+    if (auto refusal = accounts(state).useCode(email, request.param("code"), request.remoteAddress))
         return SandboxReply::failure("1", *refusal);
     passwordReset(state, *user, request.param("password"));
     return SandboxReply::ok(nullptr, "密码修改成功");
 }
 
-// A sign-in under its limits: from one address ten failures a minute and thirty an hour (an unknown
-// account, a wrong password or code, a social identity tied to no account), so that neither looking
-// for accounts nor guessing gets far; and, when `attemptsOf` names a parameter (the social identity,
-// which alone signs in), five tries of one value a minute and thirty an hour, from anywhere.
+// Whether a sign-in's failure says that nobody has the account named (a number, an address or a
+// social identity tied to no account).
+bool namesNoAccount(const SandboxReply& reply)
+{
+    return reply.resultCode == "101" || reply.resultMsg == "该账号不存在";
+}
+
+// A sign-in under its limits. Looking for accounts: from one address ten sign-ins a minute and thirty
+// an hour that name no account; it protects the list of who has an account and counts that address's
+// searches, and never refuses a right password or code, so that a person behind the same address
+// signs in to their own account whatever the searcher does. When `attemptsOf` names a
+// parameter (the social identity, which alone signs in): five tries of one value a minute and thirty
+// an hour, from anywhere; it protects that identity and counts the tries of it. Wrong passwords and
+// codes are counted per account or code and address by the AccountStore.
 SandboxServer::SignedHandler limitedSignIn(SandboxServer::SignedHandler signIn, const char* attemptsOf = nullptr)
 {
     return [signIn = std::move(signIn), attemptsOf](const SandboxRequest& request, SandboxState& state) {
         auto& limits = state.store<SandboxLimits>();
-        const std::vector<SandboxLimits::Limit> failures = {
-            {"sign-in-failure:" + request.remoteAddress, {{60, 10}, {3600, 30}}}};
+        const std::vector<SandboxLimits::Limit> searches = {
+            {"sign-in-unknown:" + request.remoteAddress, {{60, 10}, {3600, 30}}}};
         std::vector<SandboxLimits::Limit> attempts;
         if (attemptsOf)
             attempts.push_back(
                 {std::string("sign-in:") + attemptsOf + ":" + request.param(attemptsOf), {{60, 5}, {3600, 30}}});
-        if (!limits.allows(failures) || !limits.take(attempts))
+        if (!limits.take(attempts))
             return SandboxReply::failure("1", "尝试次数过多，请稍后再试");
         SandboxReply reply = signIn(request, state);
-        if (reply.resultCode != "0")
-            limits.count(failures);
-        return reply;
+        if (reply.resultCode == "0")
+            return reply;
+        // Once the searches are spent, every failure answers alike, so that none tells whether the
+        // account exists; a right password or code still signs in.
+        const bool spent = namesNoAccount(reply) ? !limits.take(searches) : !limits.allows(searches);
+        return spent ? SandboxReply::failure("1", "尝试次数过多，请稍后再试") : reply;
     };
 }
 

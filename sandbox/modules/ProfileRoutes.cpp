@@ -240,7 +240,7 @@ SandboxReply verifyOld(const SandboxRequest& request, SandboxState& state, const
     const json* user = profileAccounts(state).userWithId(request.userId);
     if (target.empty() || !user || sandboxText(*user, key) != target)
         return SandboxReply::failure("1", std::string(key) == "email" ? "该邮箱未绑定" : "该手机号未绑定");
-    if (auto refusal = profileAccounts(state).useCode(target, request.param("code")))
+    if (auto refusal = profileAccounts(state).useCode(target, request.param("code"), request.remoteAddress))
         return SandboxReply::failure("1", *refusal);
     state.store<ProfileProofs>().prove(request.userId + "/" + key, state.clock().now());
     return SandboxReply::ok(nullptr, "验证成功");
@@ -286,7 +286,7 @@ SandboxReply bindNew(const SandboxRequest& request, SandboxState& state, const c
     const bool proven = proof != proofs.end() && state.clock().now() - proof->second <= kOldBindingProofSeconds;
     if (!sandboxText(*user, key).empty() && !proven)
         return SandboxReply::failure("1", phone ? "请先验证原手机号" : "请先验证原邮箱");
-    if (auto refusal = profileAccounts(state).useCode(value, request.param("code")))
+    if (auto refusal = profileAccounts(state).useCode(value, request.param("code"), request.remoteAddress))
         return SandboxReply::failure("1", *refusal);
     if (proof != proofs.end())
         state.store<ProfileProofs>().forget(userId + "/" + key);

@@ -5,7 +5,10 @@
 
 #include "NSLog.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
+#include <cmath>
 #include <random>
 #include <tuple>
 
@@ -14,6 +17,16 @@ namespace {
 using nlohmann::json;
 
 std::atomic<double> g_codeLifetime{300.0};
+
+// An e-mail address as it is compared and looked up: its letters in lower case, so that one mailbox
+// is one address however its letters are written.
+std::string foldedEmail(const std::string& email)
+{
+    std::string folded = email;
+    std::transform(folded.begin(), folded.end(), folded.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return folded;
+}
 
 } // namespace
 
@@ -139,10 +152,15 @@ std::vector<json*> AccountStore::usersWithEmail(const std::string& email)
     std::vector<json*> found;
     if (email.empty())
         return found;
-    readAccountsWith("emails", email);
+    const std::string folded = foldedEmail(email);
+    readAccountsWith("emails", folded);
     for (auto& [id, user] : m_users)
-        if (sandboxKeyIs(user, "email", email))
+        if (foldedEmail(sandboxText(user, "email")) == folded)
             found.push_back(changing(&user));
+    // The address as written first: accounts made before addresses were compared so each sign in
+    // as their own.
+    std::stable_partition(found.begin(), found.end(),
+                          [&](const json* user) { return sandboxKeyIs(*user, "email", email); });
     return found;
 }
 
@@ -226,7 +244,8 @@ bool AccountStore::socialTakenByOther(const std::string& openid, const std::stri
     return false;
 }
 
-std::optional<std::string> AccountStore::checkCode(const std::string& target, const std::string& code)
+std::optional<std::string> AccountStore::checkCode(const std::string& target, const std::string& code,
+                                                   const std::string& address)
 {
     readTarget(target);
     const auto it = m_codes.find(target);
@@ -238,22 +257,30 @@ std::optional<std::string> AccountStore::checkCode(const std::string& target, co
         m_codes.erase(it);
         return std::string("验证码已过期，请重新获取");
     }
+    json& wrongFrom = sent["wrongFrom"];
+    if (!wrongFrom.is_object())
+        wrongFrom = json::object();
+    const int triedHere = wrongFrom.value(address, 0);
+    if (triedHere >= kMostCodeTries)
+        return std::string("验证码错误次数过多，请重新获取");
     if (sandboxText(sent, "code") != code) {
-        // A code guessed at is void after a few wrong tries.
-        const int tries = sent.value("wrongTries", 0) + 1;
-        if (tries >= kMostCodeTries) {
+        wrongFrom[address] = triedHere + 1;
+        const int wrong = sent.value("wrong", 0) + 1;
+        sent["wrong"] = wrong;
+        // Guessed at from so many addresses that its odds would grow: void for everyone.
+        if (wrong >= kMostCodeGuesses) {
             m_codes.erase(it);
             return std::string("验证码错误次数过多，请重新获取");
         }
-        sent["wrongTries"] = tries;
-        return std::string("验证码错误");
+        return std::string(triedHere + 1 >= kMostCodeTries ? "验证码错误次数过多，请重新获取" : "验证码错误");
     }
     return std::nullopt;
 }
 
-std::optional<std::string> AccountStore::useCode(const std::string& target, const std::string& code)
+std::optional<std::string> AccountStore::useCode(const std::string& target, const std::string& code,
+                                                 const std::string& address)
 {
-    auto refusal = checkCode(target, code);
+    auto refusal = checkCode(target, code, address);
     if (!refusal)
         dropCode(target);
     return refusal;
@@ -262,6 +289,12 @@ std::optional<std::string> AccountStore::useCode(const std::string& target, cons
 void AccountStore::issueCode(const std::string& target)
 {
     static std::mt19937 random{std::random_device{}()};
+    readTarget(target);
+    const auto live = m_codes.find(target);
+    if (live != m_codes.end() && m_state.clock().now() - live->second.value("issued", 0.0) <= g_codeLifetime.load()) {
+        NSLog("sandbox: verification code for " + target + ": " + sandboxText(live->second, "code"));
+        return;
+    }
     const std::string code = std::to_string(100000 + random() % 900000);
     dropCode(target);
     changedRow("codes", target);
@@ -308,12 +341,25 @@ std::optional<std::string> AccountStore::checkPassword(const nlohmann::json& use
         return std::string("该账号未设置密码，请使用验证码登录");
     // Counted for the account from this address alone: a stranger's guesses lock out only the stranger.
     const std::string guessKey = sandboxText(user, "id") + " " + address;
+    // And for the account from every address together, which slows guessing for that account only.
+    const std::string accountKey = sandboxText(user, "id") + " *";
     auto& guesses = m_passwordGuesses[guessKey];
+    auto& everywhere = m_passwordGuesses[accountKey];
     changedRow("passwordGuesses", guessKey);
+    changedRow("passwordGuesses", accountKey);
     const double now = m_state.clock().now();
     if (now < guesses.lockedUntil)
         return std::string("密码错误次数过多，请15分钟后再试");
+    // A quiet hour since the last wrong one starts the account afresh.
+    if (now - everywhere.lockedUntil > 3600)
+        everywhere = {};
+    if (now < everywhere.lockedUntil)
+        return std::string("尝试次数过多，请稍后再试");
     if (stored != password) {
+        ++everywhere.wrong;
+        const int past = everywhere.wrong - kFreePasswordFailures;
+        everywhere.lockedUntil =
+            past > 0 ? now + std::min(kPasswordLockSeconds, std::ldexp(1.0, std::min(past, 20))) : now;
         if (++guesses.wrong >= kMostPasswordTries) {
             guesses = {0, now + kPasswordLockSeconds};
             return std::string("密码错误次数过多，请15分钟后再试");
@@ -321,6 +367,7 @@ std::optional<std::string> AccountStore::checkPassword(const nlohmann::json& use
         return std::string("密码错误");
     }
     guesses = {};
+    everywhere = {};
     return std::nullopt;
 }
 
@@ -400,7 +447,7 @@ std::optional<json> AccountStore::row(const std::string& table, const std::strin
             return std::nullopt;
         if (table == "users")
             return found->second;
-        const std::string email = sandboxText(found->second, "email");
+        const std::string email = foldedEmail(sandboxText(found->second, "email"));
         return email.empty() ? std::nullopt : std::optional<json>(json{{"email", email}});
     }
     if (table == "social") {

@@ -18,7 +18,7 @@ class SandboxState;
 // the file), a code's when its target is first named:
 //   users     one record per account (id), the profile fields plus "password" (its MD5 digest),
 //             looked up by telephone number
-//   emails    {email}: the address of each account that has one (id), looked up by address
+//   emails    {email}: the address of each account that has one (id), in lower case, looked up by it
 //   social    {platform, openid, userId}: social identities tied to accounts (userId/platform),
 //             looked up by openid
 //   codes     {target, code, issued}: the last code sent to a telephone number or e-mail address (target)
@@ -45,7 +45,8 @@ public:
     nlohmann::json users();
     nlohmann::json* userWithPhone(const std::string& phone, const std::string& role);
     nlohmann::json* companyWithEmail(const std::string& email);
-    // The accounts of any role with this e-mail address.
+    // The accounts of any role with this e-mail address, whatever its letters' case; those with the
+    // address as written first.
     std::vector<nlohmann::json*> usersWithEmail(const std::string& email);
     nlohmann::json* userWithId(const std::string& id);
     // A new account of `role` with every profile field the server keeps, empty or zero, and approved
@@ -66,12 +67,17 @@ public:
     static const char* socialField(const std::string& platform);
 
     // --- verification codes
-    // Checks the code of `target` without using it up; the failure text, or nothing when it holds.
-    // An expired code is dropped.
-    std::optional<std::string> checkCode(const std::string& target, const std::string& code);
+    // Checks the code of `target`, typed from `address`, without using it up; the failure text, or
+    // nothing when it holds. An expired code is dropped. Wrong tries are counted per code and address:
+    // an address that tried kMostCodeTries wrong codes may try that code no more, while the owner's
+    // address still may; the code is void only after kMostCodeGuesses wrong tries from all addresses,
+    // so that no one guesses it with odds better than 1 in 1,000.
+    std::optional<std::string> checkCode(const std::string& target, const std::string& code,
+                                         const std::string& address);
     // Checks and uses up the code of `target`; the failure text, or nothing when it holds.
-    std::optional<std::string> useCode(const std::string& target, const std::string& code);
-    // Sends (prints) a fresh six-digit code for `target` and keeps it for the check.
+    std::optional<std::string> useCode(const std::string& target, const std::string& code, const std::string& address);
+    // Sends (prints) the code of `target`: the one issued already while it lives, so that a request by
+    // anyone never replaces the code its owner received; a fresh six-digit one otherwise.
     void issueCode(const std::string& target);
     void dropCode(const std::string& target);
     // The code last sent to `target`, empty when none waits.
@@ -85,7 +91,10 @@ public:
     // Whether `password`, sent from `address`, signs the user in: none for an account without a
     // password, and none from that address for kPasswordLockSeconds after kMostPasswordTries wrong
     // ones in a row from it; the refusal's text. Wrong guesses from elsewhere never refuse the owner's
-    // address, and a sign-in by code is never refused by them.
+    // address, and a sign-in by code is never refused by them. Past kFreePasswordFailures wrong ones
+    // from all addresses together, a password for the account is checked only after a delay that
+    // doubles with each further wrong one (up to kPasswordLockSeconds): it protects the account's
+    // password and counts the wrong ones tried for it, so that more addresses guess no faster.
     std::optional<std::string> checkPassword(const nlohmann::json& user, const std::string& password,
                                              const std::string& address);
 
@@ -94,7 +103,9 @@ public:
 
     static constexpr int kMostPasswordTries = 5;
     static constexpr double kPasswordLockSeconds = 15 * 60;
+    static constexpr int kFreePasswordFailures = 10;
     static constexpr int kMostCodeTries = 5;
+    static constexpr int kMostCodeGuesses = 800;
 
 private:
     struct PasswordGuesses {

@@ -36,9 +36,10 @@ public:
     // The layout this build writes and reads. Layout 1 kept each store as one JSON document; layout 2
     // had no rows of what is found by another key than the row's own (an order's electronic policy
     // numbers); layout 3 had no rows of the accounts' e-mail addresses, no payer in a payment, and
-    // its codes and password guesses under no user. Each is converted in place when opened (see
+    // its codes and password guesses under no user; layout 4 looked the accounts' e-mail addresses up
+    // as written, not in lower case. Each is converted in place when opened (see
     // SandboxState::attach). A newer layout is refused whole.
-    static constexpr int kSchemaVersion = 4;
+    static constexpr int kSchemaVersion = 5;
     static constexpr const char* kFileName = "sandbox.sqlite";
     // A row's body longer than this, or nested deeper than kMostRowDepth, is refused when read.
     static constexpr size_t kMostRowBytes = 8 * 1024 * 1024;

@@ -36,9 +36,11 @@ std::string SandboxUploads::store(const std::string& fileName, std::string bytes
     dropExpired(now);
     if (size > kMaxFileBytes || m_bytes + size > kMaxBytes)
         return {};
-    if (isUser(userId) ? bytesOfUser(userId) + size > kMaxBytesPerUser
-                       : pendingAnonymousBytes(address) + size > kMaxBytesPerSender ||
-                             pendingAnonymousBytes({}) + size > kMaxAnonymousBytes)
+    const size_t waitingAnonymous = pendingAnonymousBytes({});
+    if (isUser(userId)
+            ? bytesOfUser(userId) + size > kMaxBytesPerUser || m_bytes - waitingAnonymous + size > kMaxAccountsBytes
+            : pendingAnonymousBytes(address) + size > kMaxBytesPerSender ||
+                  waitingAnonymous + size > kMaxAnonymousBytes)
         return {};
     const std::string path = "upload/" + randomUUIDString() + plainExtension(fileName);
     m_bytes += size;

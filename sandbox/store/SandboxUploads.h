@@ -17,12 +17,12 @@
 // before sign-in (a company's licence at registration) belongs to its address alone, and only an
 // account's registration may take it. Every user has a share of the space for all of their files,
 // those in use as a picture of their profile and those waiting to be used; a picture replaced by a
-// newer one is released. Files sent before sign-in have a share per address and a small pool of
-// their own, so that they never crowd out the users' files. A file nothing refers to is dropped once
-// it has waited kPendingSeconds, never earlier: while a share is full its next upload is refused, so
-// that another client cannot push out a file someone is about to use. A licence a company's
-// registration took waits for the registration's approval: it counts against its address's share and
-// the files before sign-in until then, and lapses after kWaitingLicenceSeconds unless kept for good.
+// newer one is released. Files sent before sign-in have a share per address and a pool of their
+// own, so that they never crowd out the users' files, nor the users' files them. A file nothing refers to is dropped
+// once it has waited kPendingSeconds, never earlier: while a share is full its next upload is refused, so that another
+// client cannot push out a file someone is about to use. A licence a company's registration took waits for the
+// registration's approval: it counts against its address's share and the files before sign-in until then, and lapses
+// after kWaitingLicenceSeconds unless kept for good.
 class SandboxUploads {
 public:
     struct UploadedFile {
@@ -30,14 +30,22 @@ public:
         std::string contentType;
     };
 
-    static constexpr size_t kMaxBytes = 128 * 1024 * 1024;
+    // The whole store: the accounts' files and those waiting before sign-in, each pool apart, so that
+    // neither can take the room of the other.
     static constexpr size_t kMaxFileBytes = 4 * 1024 * 1024;
-    // A user can always hold an avatar and a background while a new picture for either arrives.
+    // Protects the room every account's pictures need; counts the files of all accounts (and the
+    // licences of approved companies). Each account holds a small part of it (below), so that the
+    // pool has room for the next account's pictures.
+    static constexpr size_t kMaxAccountsBytes = 256 * 1024 * 1024;
+    // Protects the account's own room in that pool; counts its own uploads: an avatar and a
+    // background kept while a new picture for either arrives.
     static constexpr size_t kMaxBytesPerUser = 3 * kMaxFileBytes;
-    // Files sent before sign-in: for all addresses together, and for each address one eighth of that,
-    // so that a few addresses never fill the pool that a newcomer's licence needs.
-    static constexpr size_t kMaxAnonymousBytes = 8 * kMaxFileBytes;
-    static constexpr size_t kMaxBytesPerSender = kMaxAnonymousBytes / 8;
+    // Files sent before sign-in (a company's licence at registration): protects the pool a newcomer's
+    // licence needs; counts every address's waiting files, and each address's own against one
+    // sixteenth of it, so that a few addresses never fill the pool.
+    static constexpr size_t kMaxAnonymousBytes = 16 * kMaxFileBytes;
+    static constexpr size_t kMaxBytesPerSender = kMaxAnonymousBytes / 16;
+    static constexpr size_t kMaxBytes = kMaxAccountsBytes + kMaxAnonymousBytes;
     static constexpr double kPendingSeconds = 30 * 60;
     static constexpr double kWaitingLicenceSeconds = 7 * 86400;
 

@@ -18,7 +18,9 @@
 #include "common/NXValidators.h"
 #include "net/UploadFileCore.h"
 #include "ui/DesignSpace.h"
+
 #include "ui/PYLTextField.h"
+#include <algorithm>
 
 #include "QuartzCore/CALayer.h"
 #include "net/NXServerPaths.h"
@@ -202,8 +204,19 @@ void RegisterSecondViewController::didFinishPickingMediaWithInfo(UIImagePickerCo
 
 void RegisterSecondViewController::uploadPicture(const std::shared_ptr<UIImage>& image)
 {
-    if (image)
-        upload(UIImageJPEGRepresentation(image, 1.0));
+    if (!image)
+        return;
+    // A phone's photo is far larger than a licence needs to be read: its longer side is bounded
+    // before it is encoded, so that it, and a second try, fit within what the server takes.
+    const CGSize size = image->size();
+    const double pixels = std::max(size.width, size.height) * image->scale();
+    const auto bounded =
+        pixels > kMostLicencePixels
+            ? image->imageByScalingToSize(CGSizeMake(size.width * image->scale() * kMostLicencePixels / pixels,
+                                                     size.height * image->scale() * kMostLicencePixels / pixels),
+                                          1.0)
+            : image;
+    upload(UIImageJPEGRepresentation(bounded, 1.0));
 }
 
 void RegisterSecondViewController::upload(const std::string& bytes)

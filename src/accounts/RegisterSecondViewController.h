@@ -26,6 +26,8 @@ public:
     static constexpr long kAddressTag = 32;
     static constexpr long kCreditCodeTag = 33;
     static constexpr long kPictureTag = 34;
+    // The longest side, in pixels, of the licence photo as it is uploaded.
+    static constexpr double kMostLicencePixels = 1024;
 
     using Input = CompanyRegistStep;
     static std::shared_ptr<RegisterSecondViewController> create(Input input);

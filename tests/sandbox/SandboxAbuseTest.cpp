@@ -298,7 +298,7 @@ TEST_F(SandboxAbuseTest, PasswordsAndCodesCannotBeGuessed)
         [](SandboxState& state) { state.clock().setNow(state.clock().now() + AccountStore::kPasswordLockSeconds); });
     EXPECT_EQ(login(loginPath, {{"password", password}}), "登录成功");
 
-    // A code is void after five wrong tries, even the right one after them.
+    // After five wrong tries from an address, that address may try the code no more, the right one too.
     const std::string code = sandbox->withState([](SandboxState& state) {
         state.store<AccountStore>().issueCode("13800138001");
         return state.store<AccountStore>().codeSentTo("13800138001");
@@ -306,7 +306,7 @@ TEST_F(SandboxAbuseTest, PasswordsAndCodesCannotBeGuessed)
     for (int i = 1; i < AccountStore::kMostCodeTries; ++i)
         EXPECT_EQ(login(codePath, {{"code", code == "000000" ? "111111" : "000000"}}), "验证码错误");
     EXPECT_EQ(login(codePath, {{"code", code == "000000" ? "111111" : "000000"}}), "验证码错误次数过多，请重新获取");
-    EXPECT_EQ(login(codePath, {{"code", code}}), "请先获取验证码");
+    EXPECT_EQ(login(codePath, {{"code", code}}), "验证码错误次数过多，请重新获取");
 
     // An account without a password signs in by code only; a registration must set one.
     sandbox->withState(

@@ -76,9 +76,9 @@ TEST_F(SandboxModulesTest, SampleOrdersAndCodesFollowTheSandboxToday)
         const std::string code = accounts.codeSentTo("13800138000");
         ASSERT_EQ(code.size(), 6u);
         state.clock().advance(299);
-        EXPECT_EQ(accounts.checkCode("13800138000", code), std::nullopt);
+        EXPECT_EQ(accounts.checkCode("13800138000", code, "127.0.0.1"), std::nullopt);
         state.clock().advance(2);
-        EXPECT_EQ(accounts.checkCode("13800138000", code), "验证码已过期，请重新获取");
+        EXPECT_EQ(accounts.checkCode("13800138000", code, "127.0.0.1"), "验证码已过期，请重新获取");
     });
 }
 

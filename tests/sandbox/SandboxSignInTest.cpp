@@ -5,6 +5,7 @@
 #include "SignedSandboxTest.h"
 
 #include "AccountStore.h"
+#include "SandboxText.h"
 #include "SocialShareKit.h"
 
 #include <gtest/gtest.h>
@@ -146,7 +147,7 @@ TEST_F(SandboxSignInTest, WeChatSignInTakesAnUnguessableOpenidAndLimitsGuesses)
     EXPECT_GE(wechatOpenid().size(), 28u);
     EXPECT_EQ(answerOf(wechatLogin("127.0.0.2", "wx-openid-1001")), "该账号尚未绑定手机号");
 
-    // Guesses from one address are refused after a few, the owner's own identity too from there.
+    // Guesses from one address are refused after a few; the owner's own identity still signs in there.
     int notBound = 0;
     int limited = 0;
     for (int guess = 0; guess < 200; ++guess) {
@@ -156,7 +157,7 @@ TEST_F(SandboxSignInTest, WeChatSignInTakesAnUnguessableOpenidAndLimitsGuesses)
     }
     EXPECT_LE(notBound, 10);
     EXPECT_EQ(limited + notBound, 200);
-    EXPECT_EQ(answerOf(wechatLogin("127.0.0.2", wechatOpenid())), kTriedTooOften);
+    EXPECT_EQ(answerOf(wechatLogin("127.0.0.2", wechatOpenid())), "登录成功");
     EXPECT_EQ(answerOf(wechatLogin("127.0.0.3", wechatOpenid())), "登录成功") << "another address";
 
     // One identity tried from many addresses is refused after a few tries, wherever they come from.
@@ -294,6 +295,33 @@ TEST_F(SandboxSignInTest, APasswordIsOnlyEverADigest)
     };
     EXPECT_EQ(answerOf(reset("b")), "密码格式不正确");
     EXPECT_EQ(answerOf(reset(md5Hex("b"))), "密码修改成功");
+}
+
+// Two companies whose addresses differ only by the case of their letters, kept from before addresses
+// were compared so: each signs in with its own address as written and its own password.
+TEST_F(SandboxSignInTest, AccountsWhoseAddressesDifferOnlyByCaseKeepSigningIn)
+{
+    const std::string elder = sandbox->withState([](SandboxState& state) {
+        auto& accounts = state.store<AccountStore>();
+        nlohmann::json twin = accounts.newAccount("3");
+        twin["email"] = "Company@travonix.test";
+        twin["password"] = md5Hex("twin1234");
+        return sandboxText(accounts.add(std::move(twin)), "id");
+    });
+    struct Case {
+        const char* email;
+        const char* password;
+        std::string user; // empty: refused
+    };
+    const std::vector<Case> cases = {
+        {"company@travonix.test", "abc12345", "3"},
+        {"Company@travonix.test", "twin1234", elder},
+        {"Company@travonix.test", "abc12345", ""},
+    };
+    for (const auto& c : cases) {
+        const auto result = postSigned(path("loginOfCompany"), {{"email", c.email}, {"password", md5Hex(c.password)}});
+        EXPECT_EQ(succeeded(result) ? sessionOf(result).userId : std::string(), c.user) << c.email << " " << c.password;
+    }
 }
 
 TEST_F(SandboxSignInTest, ACompanysContactNumberClaimsNothing)

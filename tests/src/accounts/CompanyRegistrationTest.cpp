@@ -13,13 +13,50 @@
 #include "net/UploadFileCore.h"
 
 #include <httplib.h>
+#include <zlib.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 namespace {
+
+// A PNG of `width` x `height` pixels that compresses as a phone's photo does: soft gradients with
+// the sensor's grain in every pixel.
+std::string photoPNG(uint32_t width, uint32_t height)
+{
+    std::string raw;
+    raw.reserve(static_cast<size_t>(width * 3 + 1) * height);
+    uint32_t grain = 12345;
+    for (uint32_t y = 0; y < height; ++y) {
+        raw.push_back('\0');
+        for (uint32_t x = 0; x < width; ++x) {
+            for (uint32_t channel = 0; channel < 3; ++channel) {
+                grain = grain * 1103515245u + 12345u;
+                const int base = static_cast<int>((x * (channel + 1) / 37 + y * (3 - channel) / 29) % 200) + 28;
+                raw.push_back(static_cast<char>(base + static_cast<int>((grain >> 16) % 25) - 12));
+            }
+        }
+    }
+    uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
+    std::string packed(packedSize, '\0');
+    compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize, reinterpret_cast<const Bytef*>(raw.data()),
+              static_cast<uLong>(raw.size()), 1);
+    packed.resize(packedSize);
+    const auto bigEndian = [](uint32_t value) {
+        return std::string{static_cast<char>(value >> 24), static_cast<char>(value >> 16),
+                           static_cast<char>(value >> 8), static_cast<char>(value)};
+    };
+    const auto chunk = [&](const std::string& type, const std::string& body) {
+        const std::string typed = type + body;
+        const auto crc = crc32(0, reinterpret_cast<const Bytef*>(typed.data()), static_cast<uInt>(typed.size()));
+        return bigEndian(static_cast<uint32_t>(body.size())) + typed + bigEndian(static_cast<uint32_t>(crc));
+    };
+    const std::string header = bigEndian(width) + bigEndian(height) + std::string("\x08\x02\x00\x00\x00", 5);
+    return std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", packed) + chunk("IEND", "");
+}
 
 // The company registration walked step by step against the sandbox, with a picture folder for the
 // photo picker.
@@ -440,6 +477,37 @@ TEST_F(CompanyRegistrationTest, StepsThreeAndFourCheckInOrderAndGoingBackKeepsTh
     EXPECT_EQ(step3again->input().model.creditcode, step4->input().model.creditcode);
     EXPECT_EQ(step3again->input().model.province, "天津市");
     EXPECT_EQ(step3again->input().model.corporategender, "1") << "step 3's values stay until it is passed again";
+}
+
+// A photo as a phone takes it, 4000 x 3000, picked for the licence: it is uploaded, tried again from
+// the same address, and registers the company.
+TEST_F(CompanyRegistrationTest, APhonesPhotoOfTheLicenceRegistersTheCompany)
+{
+    std::ofstream(pictures / "licence.png", std::ios::binary | std::ios::trunc) << photoPNG(4000, 3000);
+    auto step2 = reachStep2("photo@travonix.test");
+    ASSERT_TRUE(step2);
+    uploadLicence(*step2, "上传成功");
+    const std::string first = step2->cardImageUrl();
+    auto step3 = passStep2(*step2);
+    ASSERT_TRUE(step3) << "a second try from the same address";
+    const std::string second = step3->input().model.creditcodepicture;
+    EXPECT_EQ(first.rfind("upload/", 0), 0u) << first;
+    EXPECT_EQ(second.rfind("upload/", 0), 0u) << second;
+    EXPECT_NE(first, second);
+
+    auto step4 = passStep3();
+    ASSERT_TRUE(step4);
+    fillPasswords("company1", "company1");
+    tap("注册");
+    ASSERT_TRUE(waitForText("提交成功"));
+    EXPECT_EQ(storedAccount("photo@travonix.test").value("creditcodepicture", ""), second);
+    httplib::Client http(sandbox->host(), sandbox->port());
+    const auto picture = http.Get("/travonix/" + second);
+    ASSERT_TRUE(picture);
+    const auto shown = UIImage::imageWithData(picture->body);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->size().width, RegisterSecondViewController::kMostLicencePixels) << "the photo's square, bounded";
+    EXPECT_EQ(shown->size().height, RegisterSecondViewController::kMostLicencePixels);
 }
 
 } // namespace
