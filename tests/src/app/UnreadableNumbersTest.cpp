@@ -115,4 +115,80 @@ TEST_F(UnreadableNumbersTest, OneUnreadableGoldFigureLeavesTheOthersShown)
     }
 }
 
+// A product whose price is missing or cannot be read shows on its Guarantee card without a price
+// line (no "￥起"); the cards around it keep theirs.
+TEST_F(UnreadableNumbersTest, AProductWithoutAReadablePriceShowsItsCardWithoutAPrice)
+{
+    ASSERT_TRUE(firstBannerShown());
+    auto list = std::dynamic_pointer_cast<UIScrollView>(find<UITableView>());
+    ASSERT_TRUE(list);
+    // Any text that is no decimal amount is a product left out of the list; these leave the card.
+    for (const std::string literal : {"1e309", ""}) {
+        SCOPED_TRACE("price " + (literal.empty() ? std::string("left out") : literal));
+        proxy->damage("/guaranteeProduct/getProductList", valueWritten(literal, [](json& msg, const json& marker) {
+                          if (msg.is_array() && !msg.empty() && msg[0].is_object())
+                              msg[0]["price"] = marker;
+                      }));
+        const int before = proxy->damaged();
+        pullDown(list);
+        ASSERT_TRUE(waitFor([&] {
+            settle();
+            return proxy->damaged() > before && NSURLSession::transfersInFlight() == 0;
+        }));
+        settle();
+        list->setContentOffset(CGPointMake(0, 0));
+        settle();
+        auto view = std::dynamic_pointer_cast<RecommendInsuranceView>(firstProductCard());
+        ASSERT_TRUE(view);
+        EXPECT_EQ(view->priceLabel()->text(), "");
+        EXPECT_FALSE(view->nameLabel()->text().empty()) << "the card itself stays";
+        auto cards = findAll<RecommendInsuranceView>();
+        ASSERT_GE(cards.size(), 2u);
+        EXPECT_EQ(cards[1]->priceLabel()->text().rfind("￥", 0), 0u) << "the next card keeps its price";
+        EXPECT_TRUE(showsNoBrokenAmount());
+    }
+}
+
+// The first plan's first fee tier that cannot be read: the product detail's card leaves its price
+// line out, and so does the order form's card and its bar (no "价格:元/天", no "合计: ¥").
+TEST_F(UnreadableNumbersTest, AFeeTierThatCannotBeReadLeavesOutThePriceOnTheDetailAndTheOrderForm)
+{
+    signInByTaps("导游", "请输入手机号码", "13800138002");
+    ASSERT_TRUE(firstBannerShown());
+    for (const auto& literal : kUnreadable) {
+        SCOPED_TRACE("insurancefee " + (literal.empty() ? std::string("left out") : literal));
+        proxy->damage("/getProductDetial", valueWritten(literal, [](json& msg, const json& marker) {
+                          if (!msg.is_object() || !msg.contains("productplans") || !msg["productplans"].is_array())
+                              return;
+                          for (auto& plan : msg["productplans"])
+                              if (plan.is_object() && plan.contains("timecosts") && plan["timecosts"].is_array())
+                                  for (auto& tier : plan["timecosts"])
+                                      if (tier.is_object())
+                                          tier["insurancefee"] = marker;
+                      }));
+        const int before = proxy->damaged();
+        auto card = firstProductCard();
+        ASSERT_TRUE(card);
+        ASSERT_TRUE(tapOver(card));
+        advance(1);
+        auto detail = std::dynamic_pointer_cast<GuaranteeDetailViewController>(top());
+        ASSERT_TRUE(detail);
+        ASSERT_TRUE(waitFor([&] {
+            settle();
+            return proxy->damaged() > before && detail->insuranceModel().has_value();
+        }));
+        settle();
+        EXPECT_TRUE(showsNoBrokenAmount());
+        EXPECT_TRUE(showsText("保单形式:电子保单")) << "the rest of the card shows";
+
+        ASSERT_TRUE(tap("立即投保"));
+        advance(1);
+        EXPECT_FALSE(isA<GuaranteeDetailViewController>(top())) << "the order form opens";
+        settle();
+        EXPECT_TRUE(showsNoBrokenAmount());
+        EXPECT_TRUE(button("立即支付"));
+        backToRoot();
+    }
+}
+
 } // namespace
