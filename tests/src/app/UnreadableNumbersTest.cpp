@@ -191,4 +191,57 @@ TEST_F(UnreadableNumbersTest, AFeeTierThatCannotBeReadLeavesOutThePriceOnTheDeta
     }
 }
 
+// "productNames" with empty names between its commas: a bubble for each name there is, none for
+// an empty one, and none at all when every name is empty.
+TEST_F(UnreadableNumbersTest, EmptyProductNamesGetNoBubbles)
+{
+    struct Case {
+        const char* names;
+        std::vector<std::string> bubbles;
+    };
+    const std::vector<Case> cases = {
+        {",,", {}},
+        {" , ", {}},
+        {"境外旅游险,,国内自驾险", {"境外旅游险", "国内自驾险"}},
+        {",航空意外险", {"航空意外险"}},
+    };
+    signInByTaps("个人用户", "请输入手机号码", "13800138001");
+    int index = 60;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.names);
+        const std::string names = c.names;
+        // Each reply's own happiness index tells when the header has taken it.
+        const std::string happiness = std::to_string(++index);
+        proxy->damage("/getProductsAndHappyIndex", {"names", DamagingProxy::onEnvelope([names, happiness](json& e) {
+                                                        if (!e.contains("msg") || !e["msg"].is_object())
+                                                            return;
+                                                        e["msg"]["productNames"] = names;
+                                                        e["msg"]["happinessindex"] = happiness;
+                                                    })});
+        const int before = proxy->damaged();
+        // The header asks for the names each time the User centre shows a signed-in user.
+        selectTab(kHomeTab);
+        selectTab(kUserCentreTab);
+        ASSERT_TRUE(waitFor([&] {
+            settle();
+            return proxy->damaged() > before;
+        }));
+        auto header = find<UserCenterTableViewHeader>();
+        ASSERT_TRUE(header);
+        ASSERT_TRUE(waitFor([&] {
+            settle();
+            return header->kestova()->text() == happiness;
+        }));
+        std::vector<std::string> shown;
+        EXPECT_TRUE(waitFor([&] {
+            settle();
+            shown.clear();
+            for (const auto& bubble : header->bubbaleArray())
+                if (!bubble->isHidden())
+                    shown.push_back(bubble->titleForState(UIControlStateNormal));
+            return shown == c.bubbles;
+        })) << testing::PrintToString(shown);
+    }
+}
+
 } // namespace
