@@ -206,6 +206,9 @@ TEST_F(UnreadableNumbersTest, EmptyProductNamesGetNoBubbles)
         {",航空意外险", {"航空意外险"}},
     };
     signInByTaps("个人用户", "请输入手机号码", "13800138001");
+    // The names asked at the sign-in come first, undamaged.
+    ASSERT_TRUE(waitFor([] { return NSURLSession::transfersInFlight() == 0; }));
+    settle();
     int index = 60;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.names);
@@ -230,7 +233,7 @@ TEST_F(UnreadableNumbersTest, EmptyProductNamesGetNoBubbles)
         ASSERT_TRUE(header);
         ASSERT_TRUE(waitFor([&] {
             settle();
-            return header->kestova()->text() == happiness;
+            return header->kestova()->text() == happiness && NSURLSession::transfersInFlight() == 0;
         }));
         std::vector<std::string> shown;
         EXPECT_TRUE(waitFor([&] {
