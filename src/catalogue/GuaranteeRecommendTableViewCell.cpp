@@ -65,7 +65,8 @@ void GuaranteeRecommendTableViewCell::fillInsuranceView(RecommendInsuranceView& 
                               UIImage::imageNamed("default_vertical"));
     view.nameLabel()->setText(model.productname.value_or(""));
     view.setDetailText(shortDetail(model.productspecialty.value_or("")));
-    view.priceLabel()->setText("￥" + Price::text(model.price) + "起");
+    // A price the reply lacks or that cannot be read leaves the card without a price line.
+    view.priceLabel()->setText(model.price ? "￥" + model.price->text() + "起" : "");
 }
 
 void GuaranteeRecommendTableViewCell::setLeftInsuranceModel(const std::optional<GuaranteeModel>& model)

@@ -58,11 +58,12 @@ void GuaranteeTableViewController::viewDidLoad()
     BaseViewController::viewDidLoad();
     if (auto navigation = navigationController())
         navigation->setNavigationBarHidden(true, false);
-    // An empty page after the first ends the product list: "查看更多" then says so and asks nothing
-    // until the list is asked from page 1 again (a pull-down, a choice, a login or logout).
+    // A page the server sends empty after the first ends the product list: "查看更多" then says so
+    // and asks nothing until the list is asked from page 1 again (a pull-down, a choice, a login or
+    // logout). A page whose products the role filter all left out ends nothing.
     m_recommendDataSource =
-        PagedList<GuaranteeModel>(weakAction(this, &GuaranteeTableViewController::loadProductPage),
-                                  weakAction(this, &GuaranteeTableViewController::productsAnswered));
+        PagedList<GuaranteeModel>::ofPages(weakAction(this, &GuaranteeTableViewController::loadProductPage),
+                                           weakAction(this, &GuaranteeTableViewController::productsAnswered));
 
     const CGRect frame = view()->frame();
     m_tableView = UITableView::create(frame, UITableViewStyle::Plain);
@@ -168,9 +169,9 @@ void GuaranteeTableViewController::reloadAllData()
     InsuranceCore::querySpecialthemeListWithTitle("", weakAction(this, &GuaranteeTableViewController::showThemes));
 }
 
-void GuaranteeTableViewController::loadProductPage(long page, ServiceAnswer<std::vector<GuaranteeModel>> answered)
+void GuaranteeTableViewController::loadProductPage(long page, ServiceAnswer<InsuranceCore::ProductPage> answered)
 {
-    InsuranceCore::queryProductListWithType(m_currentCategoryIndex, m_currentPriorityIndex, page, std::move(answered));
+    InsuranceCore::queryProductPageWithType(m_currentCategoryIndex, m_currentPriorityIndex, page, std::move(answered));
 }
 
 // A damaged list shows as an empty one.

@@ -10,6 +10,7 @@
 #include "catalogue/GuaranteeRecommendHeaderView.h"
 #include "catalogue/GuaranteeRecommendTableViewCell.h"
 #include "catalogue/GuaranteeShareViewDelegate.h"
+#include "catalogue/InsuranceCore.h"
 #include "catalogue/SpecialThemeModel.h"
 #include "ui/BaseViewController.h"
 #include "ui/PagedList.h"
@@ -95,7 +96,7 @@ private:
     void endRefreshing();
     void showBanners(Expected<std::vector<CircleImageModel>> images);
     void showThemes(Expected<std::vector<SpecialThemeModel>> themes);
-    void loadProductPage(long page, ServiceAnswer<std::vector<GuaranteeModel>> answered);
+    void loadProductPage(long page, ServiceAnswer<InsuranceCore::ProductPage> answered);
     void hideFilterViews();
     void hidePromptView();
     void pushScreen(const std::shared_ptr<UIViewController>& screen);

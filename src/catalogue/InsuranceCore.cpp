@@ -9,6 +9,18 @@ std::shared_ptr<NSURLSessionDataTask>
 InsuranceCore::queryProductListWithType(long type, long orderBy, long pageIndex,
                                         ServiceAnswer<std::vector<GuaranteeModel>> answer)
 {
+    return queryProductPageWithType(type, orderBy, pageIndex, [answer = std::move(answer)](Expected<ProductPage> page) {
+        if (!answer)
+            return;
+        if (!page)
+            return answer(page.error());
+        answer(std::move(page->items));
+    });
+}
+
+std::shared_ptr<NSURLSessionDataTask> InsuranceCore::queryProductPageWithType(long type, long orderBy, long pageIndex,
+                                                                              ServiceAnswer<ProductPage> answer)
+{
     const nlohmann::json parameters = {
         {"type", std::to_string(type)}, {"orderBy", std::to_string(orderBy)}, {"pageIndex", std::to_string(pageIndex)}};
     return ServiceCall::send(ServiceRequest::olderAtPath("/guaranteeProduct/getProductList", parameters),
@@ -20,7 +32,8 @@ InsuranceCore::queryProductListWithType(long type, long orderBy, long pageIndex,
                                  const nlohmann::json payload = ServiceCall::payloadOf(*reply);
                                  if (payload.is_null())
                                      return; // no list in the reply: no answer
-                                 answer(ProductRoleFilter::productsForSignedInUser(payload));
+                                 const bool more = payload.is_array() && !payload.empty();
+                                 answer(ProductPage{ProductRoleFilter::productsForSignedInUser(payload), more});
                              });
 }
 

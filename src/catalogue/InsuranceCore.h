@@ -5,6 +5,7 @@
 
 #include "NSURLSession.h"
 #include "net/ServiceAnswer.h"
+#include "ui/PagedList.h"
 
 #include <memory>
 #include <string>
@@ -19,6 +20,11 @@ public:
     static std::shared_ptr<NSURLSessionDataTask>
     queryProductListWithType(long type, long orderBy, long pageIndex,
                              ServiceAnswer<std::vector<GuaranteeModel>> answer);
+    // The same page, telling also whether the server's page held any product, seen or not: a page the
+    // role filter emptied is no end of the list.
+    using ProductPage = PagedList<GuaranteeModel>::Page;
+    static std::shared_ptr<NSURLSessionDataTask> queryProductPageWithType(long type, long orderBy, long pageIndex,
+                                                                          ServiceAnswer<ProductPage> answer);
 
     // "title" and "isreleased" through the newer core with both headers. Success needs "resultCode" to
     // be the text "0"; a reply without themes, or with one that cannot be built, is an unreadable model.

@@ -123,7 +123,7 @@ void InsuranceInfoView::setModel(const GuaranteeModel& model)
     m_insuranceInfoLabel->setText(model.productspecialty.value_or(""));
 
     m_insurancePriceLabel->setTextColor(kListPrice);
-    m_insurancePriceLabel->setText("¥" + Price::text(model.price) + "元起");
+    m_insurancePriceLabel->setText(model.price ? "¥" + model.price->text() + "元起" : "");
     fitPriceLine();
 
     m_salesLabel->setTextColor(kGrey);
@@ -148,8 +148,10 @@ void InsuranceInfoView::setDetailModel(const InsuranceDetailModel& detailModel)
 
     const auto& plans = detailModel.productplans;
     if (plans && !plans->empty() && plans->front().timecosts && !plans->front().timecosts->empty()) {
-        const auto fee = plans->front().timecosts->front().fee();
-        setTwoToneText(*m_salesLabel, "价格:", fee ? fee->text() : "");
+        if (const auto fee = plans->front().timecosts->front().fee())
+            setTwoToneText(*m_salesLabel, "价格:", fee->text());
+        else
+            m_salesLabel->setText("");
         fitSalesLine();
     }
 }
@@ -166,7 +168,11 @@ void InsuranceInfoView::setPriceLabelWithPrice(Money price)
 
 void InsuranceInfoView::setPriceLabelWithPrice(std::optional<Money> price, double days)
 {
-    setTwoToneText(*m_salesLabel, "价格:", (price ? priceText(*price) : "") + (days > 1 ? "元" : "元/天"));
+    if (!price) {
+        m_salesLabel->setText("");
+        return;
+    }
+    setTwoToneText(*m_salesLabel, "价格:", priceText(*price) + (days > 1 ? "元" : "元/天"));
 }
 
 void InsuranceInfoView::showPlanPrice(const InsuranceDetailPlanModel& plan)

@@ -20,14 +20,14 @@ public:
     static std::shared_ptr<InsuranceInfoView> create(CGRect frame);
     explicit InsuranceInfoView(CGRect frame);
 
-    // List texts: starting price and sales.
+    // List texts: starting price (none without a readable price) and sales.
     void setModel(const GuaranteeModel& model);
     // Detail texts: the policy form and the first plan's first price.
     void setDetailModel(const InsuranceDetailModel& detailModel);
     // "价格:12.50" on the right line.
     void setPriceLabelWithPrice(Money price);
     // The price per period ("元") or, for one day or less, per day ("元/天"); without a price the
-    // amount is left out, as the list card leaves out a price it cannot read.
+    // line is left out, as the list card leaves out a price it cannot read.
     void setPriceLabelWithPrice(std::optional<Money> price, double days);
     // The plan's price on the right line: its first fee tier's, per its days.
     void showPlanPrice(const InsuranceDetailPlanModel& plan);

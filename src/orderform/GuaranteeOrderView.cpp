@@ -43,6 +43,11 @@ std::shared_ptr<UIButton> GuaranteeOrderView::barButton(CGRect frame, const std:
 void GuaranteeOrderView::totalPrice(const std::string& price)
 {
     m_totalprice = price;
+    // A total that cannot be worked out (a fee tier that is no price) is left out, caption and all.
+    if (price.empty()) {
+        m_priceLabel->setText("");
+        return;
+    }
     const std::string text = "合计: ¥ " + price;
     NSAttributes whole;
     whole.foregroundColor = Palette::priceRed();

@@ -16,7 +16,7 @@ public:
     static std::shared_ptr<GuaranteeOrderView> create(CGRect frame);
     explicit GuaranteeOrderView(CGRect frame);
 
-    // Shows "合计: ¥ <price>" and keeps the text in totalprice.
+    // Shows "合计: ¥ <price>" (nothing for an empty price) and keeps the text in totalprice.
     void totalPrice(const std::string& price);
     void purchaseAddTarget(UIControl::Action action);
     void previewAddTarget(UIControl::Action action);

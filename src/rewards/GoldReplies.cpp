@@ -3,6 +3,8 @@
 #include "common/ModelMapping.h"
 #include "common/SaneValues.h"
 
+#include <utility>
+
 namespace {
 
 std::optional<std::string> textAt(const nlohmann::json& payload, const char* key)
@@ -17,11 +19,26 @@ std::optional<std::string> textAt(const nlohmann::json& payload, const char* key
 
 std::optional<GoldFigures> GoldFigures::ofPayload(const nlohmann::json& payload)
 {
-    if (payload.is_object())
-        for (const char* key : {"allmoney", "frezze", "sumpay"})
-            if (const auto it = payload.find(key); it != payload.end() && !it->is_null() && !SaneValues::isAmount(*it))
-                return std::nullopt;
-    return GoldFigures{textAt(payload, "allmoney"), textAt(payload, "frezze"), textAt(payload, "sumpay")};
+    GoldFigures gold;
+    if (!payload.is_object())
+        return gold;
+    bool sent = false;
+    bool readable = false;
+    for (auto [key, figure] : {std::pair{"allmoney", &GoldFigures::allmoney}, std::pair{"frezze", &GoldFigures::frezze},
+                               std::pair{"sumpay", &GoldFigures::sumpay}}) {
+        const auto it = payload.find(key);
+        if (it == payload.end() || it->is_null())
+            continue;
+        sent = true;
+        // A figure that is no amount is left out alone; the others still show.
+        if (!SaneValues::isAmount(*it))
+            continue;
+        gold.*figure = ModelMapping::textOf(*it);
+        readable = true;
+    }
+    if (sent && !readable)
+        return std::nullopt;
+    return gold;
 }
 
 ShareLinks ShareLinks::ofPayload(const nlohmann::json& payload)

@@ -12,7 +12,8 @@ struct GoldFigures {
     std::optional<std::string> frezze;   // gold frozen
     std::optional<std::string> sumpay;   // gold paid out
 
-    // Nothing when a figure is no amount (negative, not finite, huge).
+    // A figure that is no amount (negative, not finite, huge, "NaN") is left out; nothing when every
+    // figure the reply holds is such.
     static std::optional<GoldFigures> ofPayload(const nlohmann::json& payload);
 };
 

@@ -12,8 +12,10 @@
 
 // A list the server hands out page by page. Only the latest request is answered: a reply for an
 // older request, or one that arrives after refresh() or cancel(), changes nothing. A failed page
-// leaves the list as it was, so the next loadMore() asks that page again. An empty page after the
-// first marks "no more data" until the next refresh(), and loadMore() asks nothing meanwhile.
+// leaves the list as it was, so the next loadMore() asks that page again. A page the server sent
+// empty after the first marks "no more data" until the next refresh(), and loadMore() asks nothing
+// meanwhile; a page whose rows the application left out (an ofPages() loader's page with `more`) is
+// taken, and the next loadMore() asks the page after it.
 //
 //   m_orders = PagedList<Order>(
 //       [](long page, auto answered) { OrderCore::query(page, std::move(answered)); },
@@ -22,6 +24,13 @@ template <class T> class PagedList {
 public:
     // Asks for one page; `answered` gets the page or the failure once, at any later time.
     using Loader = std::function<void(long page, ServiceAnswer<std::vector<T>> answered)>;
+    // One page as the list takes it: the rows kept, and whether the server's page held any rows
+    // (kept or not), so that only a page the server sent empty ends the list.
+    struct Page {
+        std::vector<T> items;
+        bool more = false;
+    };
+    using PageLoader = std::function<void(long page, ServiceAnswer<Page> answered)>;
     // What became of the latest request: the page asked, and the error when it failed.
     struct Answer {
         long page = 0;
@@ -32,10 +41,30 @@ public:
     PagedList() : m_state(std::make_shared<State>()) {}
     PagedList(Loader loader, Answered answered, long firstPage = 1) : PagedList()
     {
-        m_state->loader = std::move(loader);
+        m_state->loader = [loader = std::move(loader)](long page, ServiceAnswer<Page> answered) {
+            if (!loader)
+                return;
+            loader(page,
+                   ServiceAnswer<std::vector<T>>([answered = std::move(answered)](Expected<std::vector<T>> items) {
+                       if (!items)
+                           return answered(items.error());
+                       const bool more = !items->empty();
+                       answered(Page{std::move(*items), more});
+                   }));
+        };
         m_state->answered = std::move(answered);
         m_state->firstPage = firstPage;
         m_state->loadedPage = firstPage - 1;
+    }
+    // A list whose loader tells the server's page apart from the rows kept of it.
+    static PagedList ofPages(PageLoader loader, Answered answered, long firstPage = 1)
+    {
+        PagedList list;
+        list.m_state->loader = std::move(loader);
+        list.m_state->answered = std::move(answered);
+        list.m_state->firstPage = firstPage;
+        list.m_state->loadedPage = firstPage - 1;
+        return list;
     }
 
     // Asks the first page again; the rows stay until it answers.
@@ -75,7 +104,7 @@ public:
 
 private:
     struct State {
-        Loader loader;
+        PageLoader loader;
         Answered answered;
         std::vector<T> items;
         long firstPage = 1;
@@ -99,31 +128,31 @@ private:
             auto strong = weak.lock();
             return strong && strong->serial == serial ? strong : nullptr;
         };
-        state.loader(page, ServiceAnswer<std::vector<T>>([current, page](Expected<std::vector<T>> items) {
+        state.loader(page, ServiceAnswer<Page>([current, page](Expected<Page> taken) {
                          auto strong = current();
                          if (!strong)
                              return;
-                         if (!items)
-                             return finish(*strong, Answer{page, items.error()});
-                         take(*strong, page, std::move(*items));
+                         if (!taken)
+                             return finish(*strong, Answer{page, taken.error()});
+                         take(*strong, page, std::move(*taken));
                          finish(*strong, Answer{page, std::nullopt});
                      }));
     }
 
-    static void take(State& state, long page, std::vector<T> items)
+    static void take(State& state, long page, Page taken)
     {
         if (page == state.firstPage) {
-            state.items = std::move(items);
+            state.items = std::move(taken.items);
             state.loadedPage = page;
             state.noMoreData = false;
             return;
         }
-        if (items.empty()) {
+        if (!taken.more) {
             state.noMoreData = true;
             return;
         }
-        state.items.insert(state.items.end(), std::make_move_iterator(items.begin()),
-                           std::make_move_iterator(items.end()));
+        state.items.insert(state.items.end(), std::make_move_iterator(taken.items.begin()),
+                           std::make_move_iterator(taken.items.end()));
         state.loadedPage = page;
     }
 

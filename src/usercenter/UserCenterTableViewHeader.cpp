@@ -11,6 +11,7 @@
 #include "WebImage.h"
 #include "common/AccountManager.h"
 #include "common/ModelMapping.h"
+#include "common/NXText.h"
 #include "net/AFNetworkCore.h"
 #include "net/NXServerPaths.h"
 #include "ui/DesignSpace.h"
@@ -288,9 +289,16 @@ void UserCenterTableViewHeader::productsAnswered(const std::string& userId,
 void UserCenterTableViewHeader::showProducts(const std::vector<std::string>& names, const std::string& happinessIndex)
 {
     m_kestova->setText(happinessIndex);
-    for (size_t i = 0; i < m_bubbaleArray.size() && i < names.size(); ++i) {
-        m_bubbaleArray[i]->setTitle(names[i], UIControlStateNormal);
-        m_bubbaleArray[i]->setHidden(false);
+    // A bubble carries a product's name: an empty name in the list ("a,,b") is no product.
+    size_t bubble = 0;
+    for (const auto& name : names) {
+        if (bubble >= m_bubbaleArray.size())
+            break;
+        if (NXText::isBlankString(name))
+            continue;
+        m_bubbaleArray[bubble]->setTitle(name, UIControlStateNormal);
+        m_bubbaleArray[bubble]->setHidden(false);
+        ++bubble;
     }
     fitBubbleTitles();
     fitTitlesAhead(0);

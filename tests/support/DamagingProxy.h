@@ -17,6 +17,8 @@
 struct ReplyDamage {
     const char* name;
     std::function<void(httplib::Response&)> apply;
+    // A damage that depends on what was asked (a page, a kind); used when `apply` is empty.
+    std::function<void(const httplib::Request&, httplib::Response&)> applyToAnswer = nullptr;
 };
 
 // A proxy on 127.0.0.1 in front of a server: every request goes through unchanged, and the replies
@@ -233,8 +235,11 @@ private:
         std::lock_guard lock(m_mutex);
         const bool matches = !m_path.empty() && request.path.size() >= m_path.size() &&
                              request.path.compare(request.path.size() - m_path.size(), m_path.size(), m_path) == 0;
-        if (matches && m_damage.apply) {
-            m_damage.apply(response);
+        if (matches && (m_damage.apply || m_damage.applyToAnswer)) {
+            if (m_damage.apply)
+                m_damage.apply(response);
+            else
+                m_damage.applyToAnswer(request, response);
             ++m_damaged;
         }
     }
@@ -245,7 +250,7 @@ private:
     int m_serverPort;
     mutable std::mutex m_mutex;
     std::string m_path;
-    ReplyDamage m_damage{"", {}};
+    ReplyDamage m_damage{"", {}, {}};
     int m_damaged = 0;
     StubServer m_stub;
 };

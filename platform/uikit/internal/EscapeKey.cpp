@@ -10,6 +10,7 @@
 #include "UIScrollView.h"
 #include "UITabBarController.h"
 #include "UITouchSimulator.h"
+#include "UIWebView.h"
 #include "UIWindow.h"
 
 namespace {
@@ -84,7 +85,13 @@ bool closeOverlay(UIWindow& window)
     return false;
 }
 
-// A sheet that a screen laid over its own content (its own lists are no sheets).
+// A screen's own content that may fill the whole window: a list, or a page shown full screen.
+bool isContent(const UIView& view)
+{
+    return dynamic_cast<const UIScrollView*>(&view) || dynamic_cast<const UIWebView*>(&view);
+}
+
+// A sheet that a screen laid over its own content (its own lists and pages are no sheets).
 bool closeSheetOf(const std::shared_ptr<UIViewController>& screen, UIWindow& window)
 {
     auto navigation = std::dynamic_pointer_cast<UINavigationController>(screen);
@@ -93,7 +100,7 @@ bool closeSheetOf(const std::shared_ptr<UIViewController>& screen, UIWindow& win
         return false;
     const auto layers = top->view()->subviews();
     for (auto it = layers.rbegin(); it != layers.rend(); ++it)
-        if (!dynamic_cast<const UIScrollView*>(it->get()) && isSheet(**it, window))
+        if (!isContent(**it) && isSheet(**it, window))
             return tapOutside(window, **it);
     return false;
 }

@@ -237,7 +237,7 @@ TEST_F(GuaranteeDetailTest, AFeeThatIsNoPriceShowsNoPriceOnTheDetailAndTheOrderF
         SCOPED_TRACE(fee.dump());
         setFirstFee(fee);
         open("2");
-        EXPECT_EQ(price(), "价格:元/天");
+        EXPECT_EQ(price(), "");
 
         ASSERT_TRUE(tap("立即投保"));
         settle();
@@ -245,8 +245,8 @@ TEST_F(GuaranteeDetailTest, AFeeThatIsNoPriceShowsNoPriceOnTheDetailAndTheOrderF
         ASSERT_NE(order, nullptr);
         drain();
         advance(1);
-        EXPECT_EQ(price(), "价格:元/天");
-        EXPECT_TRUE(showsText("合计: ¥ "));
+        EXPECT_EQ(price(), "");
+        EXPECT_FALSE(find<UILabel>([](UILabel& l) { return l.text().rfind("合计", 0) == 0; }));
         ASSERT_TRUE(tap("立即支付"));
         drain();
         EXPECT_EQ(top(), order);

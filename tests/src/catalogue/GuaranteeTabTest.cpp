@@ -113,14 +113,15 @@ TEST_F(GuaranteeTabTest, FirstLoadShowsProductsThemesAndBannersFromTheSandbox)
     EXPECT_EQ(find<UIPageControl>()->numberOfPages(), 3);
 }
 
-TEST_F(GuaranteeTabTest, SeeMoreAsksForTheNextPageUntilAnEmptyOneEndsTheListAndAPullDownResetsIt)
+TEST_F(GuaranteeTabTest, SeeMoreAsksForTheNextPageUntilTheServerHasNoMoreAndAPullDownResetsIt)
 {
     const size_t before = tab->recommendDataSource().size();
     tapMore();
     ASSERT_TRUE(waitFor([&] { return tab->recommendDataSource().size() > before; }));
     EXPECT_EQ(lastProductRequest()["pageIndex"], "2");
 
-    // A guest's products fill three pages: the empty fourth ends the list, and a tap then asks nothing.
+    // A guest's products fill three pages; the fourth holds group products alone, which a guest
+    // does not see: it ends nothing, and the server then says it has no more.
     const size_t products = tab->recommendDataSource().size();
     tapMore();
     ASSERT_TRUE(waitFor([&] {
@@ -134,11 +135,16 @@ TEST_F(GuaranteeTabTest, SeeMoreAsksForTheNextPageUntilAnEmptyOneEndsTheListAndA
     drain();
     EXPECT_EQ(lastProductRequest()["pageIndex"], "4");
     const auto shown = tab->recommendDataSource().size();
-    EXPECT_FALSE(showsText("查看更多"));
-    tapMore("已经全部加载完毕");
-    drain();
-    EXPECT_EQ(productRequests(), asked + 1) << "nothing more is asked";
+    tapMore("查看更多");
+    ASSERT_TRUE(waitFor([&] { return productRequests() > asked + 1; }));
+    ASSERT_TRUE(waitFor([&] {
+        settle();
+        return toastText() == "没有更多产品了";
+    }));
+    EXPECT_EQ(lastProductRequest()["pageIndex"], "5");
     EXPECT_EQ(tab->recommendDataSource().size(), shown);
+    drain();
+    advance(2.5);
 
     // A pull-down asks page 1 again, and the row offers the next page once more.
     pullDown(list());
@@ -487,16 +493,17 @@ TEST_F(GuaranteeTabCardsTest, NoLineOfACardRunsIntoAnother)
         drain(1.0);
         snapshotIfAsked("guarantee-tab");
         auto list = find<UITableView>();
+        // Until a page adds no card (a guest's last products come on the third).
         for (int page = 0; page < 5 && !showsText("已经全部加载完毕"); ++page) {
             const size_t before = tab->recommendDataSource().size();
+            const size_t asked = requestsTo("/guaranteeProduct/getProductList").size();
             list->scrollToRowAtIndexPath(NSIndexPath(1, 0), UITableViewScrollPosition::Middle, false);
             settle();
             ASSERT_TRUE(tapOver(label("查看更多")));
-            waitFor([&] {
-                settle();
-                return tab->recommendDataSource().size() > before || showsText("已经全部加载完毕");
-            });
+            ASSERT_TRUE(waitForRequests("/guaranteeProduct/getProductList", asked + 1));
             drain();
+            if (tab->recommendDataSource().size() == before)
+                break;
         }
         std::set<std::string> seen;
         const long rows = list->numberOfRowsInSection(0);

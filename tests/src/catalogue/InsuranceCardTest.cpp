@@ -49,10 +49,10 @@ TEST_F(InsuranceCardTest, ListTextsForEachProductTypeAndPriceForm)
         {"团险", "35.8", "0", "¥35.8元起", "销量:0份"},
         {"个险", "9.00", "3239", "¥9.00元起", "销量:3239份"},
         {"个险", "12.50", "1", "¥12.50元起", "销量:1份"},
-        // An amount that is no price shows none.
-        {"个险", "一百", "1", "¥元起", "销量:1份"},
-        {"团险", "-5", "1", "¥元起", "销量:1份"},
-        {"个险", "12.345", "1", "¥元起", "销量:1份"},
+        // An amount that is no price leaves the price line out.
+        {"个险", "一百", "1", "", "销量:1份"},
+        {"团险", "-5", "1", "", "销量:1份"},
+        {"个险", "12.345", "1", "", "销量:1份"},
     };
     for (const auto& c : cases) {
         GuaranteeModel model = GuaranteeModel::modelWithDictionary(
@@ -65,7 +65,7 @@ TEST_F(InsuranceCardTest, ListTextsForEachProductTypeAndPriceForm)
         EXPECT_EQ(view.insuranceImageView()->insuranceTypeLabel()->text(), c.type);
         // The sales line starts where the fitted price line ends.
         EXPECT_DOUBLE_EQ(view.salesLabel()->frame().origin.x, CGRectGetMaxX(view.insurancePriceLabel()->frame()));
-        EXPECT_GT(view.insurancePriceLabel()->frame().size.width, 0);
+        EXPECT_EQ(view.insurancePriceLabel()->frame().size.width > 0, *c.priceLine != '\0');
     }
 }
 

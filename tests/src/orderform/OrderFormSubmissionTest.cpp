@@ -374,9 +374,9 @@ TEST_F(OrderFormSubmissionTest, APlanWithoutPriceIsShownButNotSold)
     signIn("1", "1");
     open(product("1", json::array(), json::array()));
     EXPECT_EQ(endText(), "");
-    EXPECT_EQ(total(), "") << "no amount where none can be counted";
+    EXPECT_EQ(total(), "<none>") << "no amount where none can be counted";
     choosePersons({"张伟"});
-    EXPECT_EQ(total(), "");
+    EXPECT_EQ(total(), "<none>");
     ASSERT_TRUE(tap("立即支付"));
     EXPECT_TRUE(showsText(GuaranteeOrderViewController::kNoPriceText));
     EXPECT_TRUE(requestsTo(createPath()).empty());

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -144,6 +145,38 @@ TEST(PagedListTest, AnEmptyPageEndsTheListAndNothingMoreIsAskedUntilARefresh)
     EXPECT_FALSE(list.noMoreData());
     EXPECT_TRUE(list.loadMore());
     EXPECT_EQ(server.requests.back().page, 2);
+}
+
+} // namespace
+
+namespace {
+
+// A page whose rows the application left out (all of them not for this user) is taken and ends
+// nothing: the next loadMore() asks the page after it; only a page the server sent empty ends the list.
+TEST(PagedListTest, APageWhoseRowsWereAllLeftOutEndsNothing)
+{
+    using Page = PagedList<int>::Page;
+    std::vector<std::pair<long, ServiceAnswer<Page>>> requests;
+    auto list = PagedList<int>::ofPages(
+        [&](long page, ServiceAnswer<Page> answered) { requests.emplace_back(page, std::move(answered)); },
+        [](const PagedList<int>::Answer&) {});
+    list.refresh();
+    requests.back().second(Page{{}, true});
+    EXPECT_TRUE(list.items().empty());
+    ASSERT_TRUE(list.loadMore());
+    EXPECT_EQ(requests.back().first, 2);
+    requests.back().second(Page{{}, true});
+    EXPECT_FALSE(list.noMoreData());
+    ASSERT_TRUE(list.loadMore());
+    EXPECT_EQ(requests.back().first, 3);
+    requests.back().second(Page{{7, 8}, true});
+    EXPECT_EQ(list.items(), (std::vector<int>{7, 8}));
+    ASSERT_TRUE(list.loadMore());
+    EXPECT_EQ(requests.back().first, 4);
+    requests.back().second(Page{{}, false});
+    EXPECT_TRUE(list.noMoreData());
+    EXPECT_FALSE(list.loadMore());
+    EXPECT_EQ(requests.size(), 4u);
 }
 
 } // namespace
