@@ -45,9 +45,11 @@ run_one() {
   # Page scripts run in their renderer until the web view's wall-clock budget (1 s), within its
   # address space: a script past either is killed there by design, not a finding. Each input runs in
   # a child, and time-outs and running out of memory are left out.
+  # A page within the page limits may take most of that time under the sanitizers (some 10 s for
+  # the deepest seeds on a busy machine): only a page past the renderer's processor time is slow.
   case "$name" in
   WebPage | PDF | PDFPages)
-    limits=(-timeout=30 -rss_limit_mb=512)
+    limits=(-timeout=30 -report_slow_units=30 -rss_limit_mb=512)
     sanitizer="$sanitizer:quarantine_size_mb=16"
     ;;
   PageScript)
