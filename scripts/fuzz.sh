@@ -18,11 +18,12 @@ fi
 jobs="${FUZZ_JOBS:-3}"
 
 bash scripts/setup.sh
-if ! command -v clang++ >/dev/null 2>&1; then
+# clang, and its runtimes of libFuzzer and the sanitizers.
+if ! command -v clang++ >/dev/null 2>&1 || ! dpkg-query -W -f='${Status}' libclang-rt-dev 2>/dev/null | grep -q "install ok installed"; then
   SUDO=""
   if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
   $SUDO apt-get update -q
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q --no-install-recommends clang
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q --no-install-recommends clang libclang-rt-dev
 fi
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRAVONIX_FUZZ=ON \
@@ -44,9 +45,11 @@ run_one() {
   # Page scripts run in their renderer until the web view's wall-clock budget (1 s), within its
   # address space: a script past either is killed there by design, not a finding. Each input runs in
   # a child, and time-outs and running out of memory are left out.
+  # A page within the page limits may take most of that time under the sanitizers (some 10 s for
+  # the deepest seeds on a busy machine): only a page past the renderer's processor time is slow.
   case "$name" in
   WebPage | PDF | PDFPages)
-    limits=(-timeout=30 -rss_limit_mb=512)
+    limits=(-timeout=30 -report_slow_units=30 -rss_limit_mb=512)
     sanitizer="$sanitizer:quarantine_size_mb=16"
     ;;
   PageScript)

@@ -8,7 +8,7 @@ PACKAGES=(
   libcurl4-openssl-dev nlohmann-json3-dev libplist-dev libssl-dev libicu-dev libsqlite3-dev
   libpango1.0-dev libcairo2-dev libgdk-pixbuf-2.0-dev fonts-noto-cjk
   libzxing-dev duktape-dev libsdl2-dev libcpp-httplib-dev libmicrohttpd-dev libpoppler-glib-dev liblitehtml-dev
-  libgumbo-dev lld
+  libgumbo-dev libseccomp-dev lld
   python3-cairo xvfb
 )
 

@@ -260,11 +260,9 @@ private:
         }
         return slot;
     }
+    // Defined below the class: the registration calls into the class, complete only there.
     template <class Store> struct Registration {
-        static inline const bool registered =
-            (storeTypes().push_back(
-                 {std::type_index(typeid(Store)), [](SandboxState& state) { return state.slotOf<Store>(); }}),
-             true);
+        static const bool registered;
     };
     Slot& place(std::type_index type, Slot slot);
     // Notes, for a reader, the last change of a store it reached.
@@ -315,6 +313,13 @@ private:
     // layout is this build's once each of them is written whole.
     std::set<std::string> m_layoutConversions;
 };
+
+template <class Store>
+const bool SandboxState::Registration<Store>::registered = (storeTypes().push_back({std::type_index(typeid(Store)),
+                                                                                    [](SandboxState& state) {
+                                                                                        return state.slotOf<Store>();
+                                                                                    }}),
+                                                            true);
 
 // A change the store file could not keep: the request that made it fails.
 class SandboxStoreError : public std::runtime_error {

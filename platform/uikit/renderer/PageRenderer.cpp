@@ -241,8 +241,9 @@ int PageRenderer::serve(int fd, std::span<unsigned char> drawing, void (*beforeP
     PageRenderer renderer([fd](const std::string& frame) { RendererMessage::send(fd, frame); },
                           [fd] { return RendererMessage::receive(fd); }, drawing);
     while (auto body = RendererMessage::receive(fd)) {
+        const Kind kind = body->empty() ? Kind(0) : Kind(body->front());
         const bool next =
-            !body->empty() && (Kind(body->front()) == Kind::Load || Kind(body->front()) == Kind::Evaluate);
+            kind == Kind::Load || kind == Kind::Evaluate || kind == Kind::PDFOpen || kind == Kind::PDFDraw;
         if (next && beforePage)
             beforePage();
         if (!renderer.handle(*body))

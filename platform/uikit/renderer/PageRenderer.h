@@ -31,7 +31,7 @@ public:
     bool handle(std::string_view body);
 
     // The renderer program's loop on the socket `fd`, drawing into `drawing`: the exit status.
-    // `beforePage` runs as each page, and each script to evaluate, comes.
+    // `beforePage` runs as each page, PDF document, PDF page and script to evaluate comes.
     static int serve(int fd, std::span<unsigned char> drawing, void (*beforePage)());
     // Loads the page, lays it out at the phone's width, draws its first screen and asks for a link
     // and boxes, answering every fetch as not found: the program's work on one page, in-process.

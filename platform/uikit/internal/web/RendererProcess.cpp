@@ -2,6 +2,7 @@
 
 #include "LazyLibrary.h"
 #include "NSLog.h"
+#include "RendererLaunch.h"
 #include "RendererMessage.h"
 
 #include <cerrno>
@@ -19,8 +20,7 @@ extern char** environ;
 
 namespace {
 
-// The renderer's end of the socket and its drawing area, in the renderer.
-constexpr int kRendererDescriptor = 3;
+// The renderer's drawing area, in the renderer: its own descriptors go up to this one.
 constexpr int kDrawingDescriptor = 4;
 
 std::unique_ptr<RendererProcess>& idle(RendererProcess::Role role)
@@ -110,18 +110,9 @@ std::unique_ptr<RendererProcess> RendererProcess::start(Role role)
     OwnedDescriptor renderer = lifted(ends[1]);
     if (!renderer)
         return nullptr;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    // dup2 leaves the copies open across exec; the originals close with it.
-    posix_spawn_file_actions_adddup2(&actions, renderer.get(), kRendererDescriptor);
-    posix_spawn_file_actions_adddup2(&actions, area.get(), kDrawingDescriptor);
     const std::string program = programPath();
-    char scriptsOption[] = "--scripts";
-    char* const argv[] = {const_cast<char*>(program.c_str()), role == Role::Scripts ? scriptsOption : nullptr, nullptr};
-    pid_t pid = 0;
-    const int failed = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (failed) {
+    const pid_t pid = RendererLaunch::spawn(program, role == Role::Scripts, renderer.get(), area.get());
+    if (pid < 0) {
         NSLog("the page renderer " + program + " does not start");
         return nullptr;
     }
