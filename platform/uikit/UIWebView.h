@@ -111,6 +111,9 @@ private:
     void fetch(uint64_t generation);
     void finishLoad(uint64_t generation, const Content& content);
     void failLoad(uint64_t generation, const NSError& error);
+    void pageRead(uint64_t generation, const std::shared_ptr<WebPage>& page);
+    void pdfRead(const std::shared_ptr<PDFDocument>& pdf);
+    void documentShown();
     static std::shared_ptr<JSContext> makeContext(const std::string& title, const std::string& href);
     bool runPageScripts(uint64_t generation, const HTMLDocument& document);
     static std::optional<DocumentState> documentState(JSContext& context);
@@ -129,6 +132,7 @@ private:
     std::shared_ptr<UIScrollView> m_scrollView;
     std::shared_ptr<WebDocumentView> m_documentView;
     std::shared_ptr<UIView> m_failureView;
+    std::weak_ptr<WebPage> m_loadPage;            // the page of the last load
     mutable std::shared_ptr<JSContext> m_context; // made by the first load, or when first needed
     std::shared_ptr<PageCallRation> m_callRation; // what every context of this view may call
     uint64_t m_restartsSeen = 0; // of the context's restarts, those the view restored the document after

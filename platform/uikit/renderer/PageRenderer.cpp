@@ -42,7 +42,7 @@ double fittingScale(double width, double height, double pixels)
 
 PageRenderer::PageRenderer(Send send, Receive receive, std::span<unsigned char> drawing)
     : m_send(std::move(send)), m_receive(std::move(receive)), m_drawing(drawing),
-      m_pdf(std::make_unique<PDFRenderer>(m_send))
+      m_pdf(std::make_unique<PDFRenderer>(m_send, drawing))
 {
 }
 
@@ -242,7 +242,8 @@ int PageRenderer::serve(int fd, std::span<unsigned char> drawing, void (*beforeP
                           [fd] { return RendererMessage::receive(fd); }, drawing);
     while (auto body = RendererMessage::receive(fd)) {
         const bool next =
-            !body->empty() && (Kind(body->front()) == Kind::Load || Kind(body->front()) == Kind::Evaluate);
+            !body->empty() && (Kind(body->front()) == Kind::Load || Kind(body->front()) == Kind::Evaluate ||
+                               Kind(body->front()) == Kind::PDFOpen);
         if (next && beforePage)
             beforePage();
         if (!renderer.handle(*body))

@@ -4,6 +4,7 @@
 
 #include "JSContext.h"
 #include "NSFileManager.h"
+#include "PageAnswers.h"
 #include "PageBudgets.h"
 #include "UIApplication.h"
 #include "UIScrollView.h"
@@ -12,6 +13,7 @@
 #include "internal/web/PageLimits.h"
 #include "internal/web/WebPage.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -74,7 +76,7 @@ protected:
         ASSERT_TRUE(waitFor([&] { return !web->isLoading(); }, 240));
         ASSERT_EQ(screen->events.back(), "finish");
     }
-    double firstParagraphTop() { return web->page()->boxes("p").at(0).origin.y; }
+    double firstParagraphTop() { return PageAnswers::boxes(web->page(), "p").at(0).origin.y; }
 
     // What these pages show is what the limits shape, however busy the machine.
     PageBudgetsPastAnyLoad budgets;
@@ -128,7 +130,7 @@ TEST_F(HostilePageTest, PagesOfAnyDepthAreLaidOutWithTheirNestingBounded)
             page += "<div>";
         load(page + "x");
         EXPECT_EQ(web->pageText(), "x");
-        EXPECT_EQ(web->page()->boxes("div").size(), PageLimits::kDepth - 2) << depth;
+        EXPECT_EQ(PageAnswers::boxes(web->page(), "div").size(), PageLimits::kDepth - 2) << depth;
         EXPECT_GT(web->page()->contentSize().height, 0);
     }
     // Items, paragraphs, rows and cells whose end tags HTML implies stand side by side: a long list
@@ -140,9 +142,9 @@ TEST_F(HostilePageTest, PagesOfAnyDepthAreLaidOutWithTheirNestingBounded)
     for (int i = 0; i < 300; ++i)
         table += "<tr><td>" + std::to_string(i) + "<td>元";
     load(list + "</ul>" + table + "</table>");
-    EXPECT_EQ(web->page()->boxes("li").size(), 300u);
-    EXPECT_EQ(web->page()->boxes("p").size(), 300u);
-    EXPECT_EQ(web->page()->boxes("td").size(), 600u);
+    EXPECT_EQ(PageAnswers::boxes(web->page(), "li").size(), 300u);
+    EXPECT_EQ(PageAnswers::boxes(web->page(), "p").size(), 300u);
+    EXPECT_EQ(PageAnswers::boxes(web->page(), "td").size(), 600u);
 }
 
 TEST_F(HostilePageTest, PageScriptsThatRunPastTheirTimeAreStoppedAndThePageShows)
