@@ -362,6 +362,7 @@ void UIWebView::stopLoading()
 void UIWebView::beginLoad(const NSURLRequest& request, Source source)
 {
     stopLoading();
+    m_loadPage.reset();
     if (m_failureView)
         m_failureView->setHidden(true);
     m_request = request;
@@ -658,25 +659,47 @@ void UIWebView::showFailure()
         return;
     if (!m_failureView) {
         m_failureView = UIView::create(bounds());
-        m_failureView->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
         m_failureView->setBackgroundColor(UIColor::whiteColor());
-        auto message = UILabel::create(CGRectMake(0, 0, bounds().size.width, 40));
-        message->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
-        message->setText("页面无法显示");
-        message->setTextAlignment(NSTextAlignment::Center);
-        message->setTextColor(UIColor::grayColor());
-        m_failureView->addSubview(message);
-        auto retry = UIButton::buttonWithType(UIButtonType::System);
-        retry->setFrame(CGRectMake(bounds().size.width / 2 - 50, 48, 100, 36));
-        retry->setAutoresizingMask(UIViewAutoresizingFlexibleLeftMargin | UIViewAutoresizingFlexibleRightMargin);
-        retry->setTitle("重试", UIControlStateNormal);
-        retry->addTarget(weakAction(this, &UIWebView::retryTapped), UIControlEventTouchUpInside);
-        m_failureView->addSubview(retry);
+        m_failureMessage = UILabel::create(CGRectZero);
+        m_failureMessage->setText("页面无法显示");
+        m_failureMessage->setTextColor(UIColor::grayColor());
+        m_failureView->addSubview(m_failureMessage);
+        m_retryButton = UIButton::buttonWithType(UIButtonType::System);
+        m_retryButton->setTitle("重试", UIControlStateNormal);
+        m_retryButton->addTarget(weakAction(this, &UIWebView::retryTapped), UIControlEventTouchUpInside);
+        m_failureView->addSubview(m_retryButton);
         addSubview(m_failureView);
     }
-    m_failureView->setFrame(bounds());
     m_failureView->setHidden(false);
+    layoutFailure();
     bringSubviewToFront(m_failureView.get());
+}
+
+// The message above its retry, in the middle of the view; in a view too low for both, side by
+// side. Neither goes under the status strip.
+void UIWebView::layoutFailure()
+{
+    if (!m_failureView || m_failureView->isHidden())
+        return;
+    const CGSize size = bounds().size;
+    m_failureView->setFrame(bounds());
+    double top = 0;
+    if (window() && !UIApplication::sharedApplication().isStatusBarHidden())
+        top = std::clamp(UIStatusBarHeight - convertPointToView(CGPointMake(0, 0), nullptr).y, 0.0, size.height);
+    const double height = size.height - top;
+    constexpr double kLine = 36, kGap = 8, kRetryWidth = 80;
+    if (height >= 2 * kLine + kGap) {
+        const double y = top + (height - 2 * kLine - kGap) / 2;
+        m_failureMessage->setTextAlignment(NSTextAlignment::Center);
+        m_failureMessage->setFrame(CGRectMake(0, y, size.width, kLine));
+        m_retryButton->setFrame(CGRectMake((size.width - kRetryWidth) / 2, y + kLine + kGap, kRetryWidth, kLine));
+    } else {
+        const double line = std::min(kLine, height);
+        const double y = top + (height - line) / 2;
+        m_failureMessage->setTextAlignment(NSTextAlignment::Right);
+        m_failureMessage->setFrame(CGRectMake(0, y, std::max(0.0, size.width / 2 + 20), line));
+        m_retryButton->setFrame(CGRectMake(size.width / 2 + 28, y, kRetryWidth, line));
+    }
 }
 
 void UIWebView::retryTapped(UIButton*)
@@ -732,6 +755,7 @@ void UIWebView::didMoveToWindow()
 void UIWebView::layoutSubviews()
 {
     m_scrollView->setFrame(bounds());
+    layoutFailure();
     // Follow the size only while the content size is still the page's (a screen may set its own).
     if (m_hasDocument && m_scrollView->contentSize() == m_contentSizeSet)
         updateContentSize();

@@ -319,6 +319,42 @@ TEST_F(PageRendererTest, APageItsRendererNeverFinishesShowsAMessageWithARetryAnd
     EXPECT_EQ(web->pageText(), "之后的页面");
 }
 
+// The failure's message and its retry fit the page's place: inside a 45-point plan section, and
+// below the status strip when the page fills the screen; the retry there loads the page again.
+TEST_F(PageRendererTest, TheFailureFitsThePagesPlaceAndItsRetryIsTapped)
+{
+    struct Case {
+        const char* name;
+        CGRect frame;
+    };
+    const CGRect whole = web->superview()->bounds();
+    for (const Case& c :
+         {Case{"a 45-point plan section", CGRectMake(0, 300, whole.size.width, 45)}, Case{"the whole screen", whole}}) {
+        SCOPED_TRACE(c.name);
+        web->setFrame(c.frame);
+        // No renderer answers in a millisecond: the page and its text both fail.
+        WebPage::setTimeBudgets(0.001, 0.001);
+        web->loadHTMLString("<p>保障计划</p>", "http://127.0.0.1:9/plan.html");
+        ASSERT_TRUE(waitFor([&] { return showsFailure(); }, 20));
+        auto retry = button("重试");
+        auto message = ScreenTest::label("页面无法显示");
+        ASSERT_TRUE(retry && message);
+        const CGRect place = web->convertRectToView(web->bounds(), nullptr);
+        const CGRect retryPlace = retry->convertRectToView(retry->bounds(), nullptr);
+        const CGRect messagePlace = message->convertRectToView(message->bounds(), nullptr);
+        EXPECT_TRUE(CGRectContainsRect(place, retryPlace)) << "the retry within the page's place";
+        EXPECT_TRUE(CGRectContainsRect(place, messagePlace)) << "the message within the page's place";
+        EXPECT_GE(retryPlace.origin.y, UIStatusBarHeight) << "the retry below the status strip";
+        EXPECT_GE(messagePlace.origin.y, UIStatusBarHeight) << "the message below the status strip";
+
+        WebPage::setTimeBudgets(kBudget, kBudget);
+        ASSERT_TRUE(tap(retry));
+        ASSERT_TRUE(waitFor([&] { return !web->isLoading() && !web->page()->failed(); }, 60));
+        EXPECT_TRUE(web->failureView()->isHidden()) << "the page loaded again";
+        EXPECT_EQ(web->pageText(), "保障计划");
+    }
+}
+
 TEST_F(PageRendererTest, APageWhoseRendererIsKilledShowsAsItsTextInANewOne)
 {
     load("<h1>标题</h1><p>正文</p>");

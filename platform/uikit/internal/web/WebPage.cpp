@@ -26,7 +26,6 @@ double g_frameSeconds = PageLimits::kFrameSeconds;
 // Bounds on what the renderer may answer: no page is larger, no address or selector longer.
 constexpr double kMaxCoordinate = 1e7;
 constexpr size_t kMaxAddress = 64 << 10;
-constexpr size_t kMaxTitle = 64 << 10;
 constexpr double kMaxScale = 4;
 
 bool sane(double value, double low, double high)
@@ -199,7 +198,7 @@ bool WebPage::readContent(Reader& in)
 {
     std::string title, text;
     uint32_t count = 0;
-    if (!in.text(title, kMaxTitle) || !in.text(text, 4 * PageLimits::kTextBytes) || !in.u32(count) ||
+    if (!in.text(title, PageLimits::kTitleBytes) || !in.text(text, 4 * PageLimits::kTextBytes) || !in.u32(count) ||
         count > PageLimits::kElements)
         return false;
     std::vector<std::string> scripts(count);
@@ -262,10 +261,10 @@ bool WebPage::readSize(const std::string& body)
 {
     Reader in(body);
     double width = 0, height = 0;
-    if (!in.f64(width) || !in.f64(height) || !in.complete() || !sane(width, 0, kMaxCoordinate) ||
-        !sane(height, 0, kMaxCoordinate))
+    if (!in.f64(width) || !in.f64(height) || !in.complete() || !(width >= 0) || !(height >= 0))
         return false;
-    m_contentSize = CGSizeMake(width, height);
+    // A page larger than any drawing is drawn to the bound.
+    m_contentSize = CGSizeMake(std::min(width, kMaxCoordinate), std::min(height, kMaxCoordinate));
     return true;
 }
 
@@ -441,13 +440,14 @@ void WebPage::boxes(const std::string& selector, std::function<void(std::vector<
                 result.reserve(count);
                 for (uint32_t i = 0; i < count; ++i) {
                     double x = 0, y = 0, w = 0, h = 0;
-                    if (!in.f64(x) || !in.f64(y) || !in.f64(w) || !in.f64(h) ||
-                        !sane(x, -kMaxCoordinate, kMaxCoordinate) || !sane(y, -kMaxCoordinate, kMaxCoordinate) ||
-                        !sane(w, 0, kMaxCoordinate) || !sane(h, 0, kMaxCoordinate)) {
+                    if (!in.f64(x) || !in.f64(y) || !in.f64(w) || !in.f64(h) || !std::isfinite(x) ||
+                        !std::isfinite(y) || !(w >= 0) || !(h >= 0)) {
                         self->fail();
                         return done({});
                     }
-                    result.push_back(CGRectMake(x, y, w, h));
+                    // A box past the bound of a page's size lies at its bound.
+                    const auto bounded = [](double v) { return std::clamp(v, -kMaxCoordinate, kMaxCoordinate); };
+                    result.push_back(CGRectMake(bounded(x), bounded(y), bounded(w), bounded(h)));
                 }
                 if (!in.complete()) {
                     self->fail();
