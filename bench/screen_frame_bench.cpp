@@ -396,7 +396,14 @@ std::shared_ptr<PDFDocument> policyDocument()
                                {"enddate", "2026-12-27"},
                                {"amount", "120.00"}};
     const nlohmann::json person{{"name", "张三"}, {"cardno", "110101199001011234"}, {"epolicyno", "EP0001"}};
-    return PDFDocument::documentWithData(makePolicyDocument(order, person));
+    std::shared_ptr<PDFDocument> document;
+    bool opened = false;
+    PDFDocument::open(makePolicyDocument(order, person), [&](std::shared_ptr<PDFDocument> pdf) {
+        document = std::move(pdf);
+        opened = true;
+    });
+    NSRunLoop::mainRunLoop().runUntil([&] { return opened; }, 30);
+    return document;
 }
 
 // The document viewer showing `pdf` fitted to the screen's width, as the viewer shows it.
@@ -419,6 +426,9 @@ void BM_PolicyPDFFrame(benchmark::State& state)
     }
     auto view = policyView(pdf);
     UIFrameBuffer buffer(750, 1206);
+    // Its pages drawn once before.
+    buffer.render(*view);
+    NSRunLoop::mainRunLoop().runUntil([&] { return !pdf->drawing(); }, 30);
     measureFrames(state, [&] { buffer.render(*view); });
 }
 
@@ -435,6 +445,9 @@ void BM_PolicyPDFFirstDraw(benchmark::State& state)
         }
         auto view = policyView(pdf);
         const double start = threadMilliseconds();
+        buffer.render(*view);
+        // The page comes from its renderer; the frame after it draws it.
+        NSRunLoop::mainRunLoop().runUntil([&] { return !pdf->drawing(); }, 30);
         buffer.render(*view);
         const double ms = threadMilliseconds() - start;
         worst = std::max(worst, ms);

@@ -51,10 +51,14 @@ double drawFirstFrame(const std::string& html, cairo_surface_t* surface)
 {
     auto page = WebPage::create(html, "about:blank");
     page->layout(375, 667);
-    cairo_t* cr = cairo_create(surface);
-    cairo_scale(cr, 2, 2);
-    page->draw(cr, CGRectMake(0, 0, 375, 667));
-    cairo_destroy(cr);
+    for (int frame = 0; frame < 2; ++frame) {
+        // The first asks for the frame; the second draws it once it came.
+        cairo_t* cr = cairo_create(surface);
+        cairo_scale(cr, 2, 2);
+        page->draw(cr, CGRectMake(0, 0, 375, 667));
+        cairo_destroy(cr);
+        NSRunLoop::mainRunLoop().runUntil([&] { return !page->drawing(); }, 30);
+    }
     return page->contentSize().height;
 }
 
@@ -100,6 +104,7 @@ void BM_ClausePageScrolledFrame(benchmark::State& state)
 {
     auto page = WebPage::create(clausePage(), "about:blank");
     page->layout(375, 667);
+    NSRunLoop::mainRunLoop().runUntil([&] { return page->contentSize().height > 0; }, 30);
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 750, 1334);
     double offset = 0, total = 0;
     for (auto _ : state) {
@@ -111,6 +116,7 @@ void BM_ClausePageScrolledFrame(benchmark::State& state)
         cairo_translate(cr, 0, -offset);
         page->draw(cr, CGRectMake(0, offset, 375, 667));
         cairo_destroy(cr);
+        NSRunLoop::mainRunLoop().runUntil([&] { return !page->drawing(); }, 30);
         offset = offset + 33 > page->contentSize().height - 667 ? 0 : offset + 33;
         total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }

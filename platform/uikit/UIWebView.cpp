@@ -362,6 +362,7 @@ void UIWebView::stopLoading()
 void UIWebView::beginLoad(const NSURLRequest& request, Source source)
 {
     stopLoading();
+    m_loadPage.reset();
     if (m_failureView)
         m_failureView->setHidden(true);
     m_request = request;
@@ -459,32 +460,66 @@ void UIWebView::finishLoad(uint64_t generation, const Content& content)
     m_task.reset();
     const std::string type = lowerCase(content.mimeType);
     if (type == "application/pdf" || PDFDocument::looksLikePDF(content.bytes)) {
-        auto pdf = PDFDocument::documentWithData(content.bytes);
-        const double pageWidth = pdf && pdf->pageCount() ? pdf->pageSize(0).width : 0;
-        if (pdf)
-            m_documentView->showPDF(pdf, m_scalesPageToFit && pageWidth > 0 ? bounds().size.width / pageWidth : 1);
-        else
-            m_documentView->clear();
-        setDocument(*javaScriptContext(), "", "");
-    } else {
-        std::string html;
-        if (type == "text/plain")
-            html = "<pre style=\"white-space: pre-wrap\">" + escapeHTML(content.bytes) + "</pre>";
-        else if (type.empty() || type.find("html") != std::string::npos || type.rfind("text/", 0) == 0)
-            html = content.bytes;
-        else
-            html = sniffedHTML(content.bytes);
-        // The page is parsed once: its layout and what its scripts see come from the same tree.
-        auto page = WebPage::create(html, m_request.url);
-        const HTMLDocument document = page->document();
-        setDocument(*javaScriptContext(), document.title(), document.text());
-        m_documentView->setViewportHeight(bounds().size.height);
-        m_documentView->showPage(page, document.title(), document.text());
-        if (page->failed())
-            showFailure();
-        if (!runPageScripts(generation, document))
-            return; // a script started another load
+        std::weak_ptr<UIResponder> weakSelf = weak_from_this();
+        PDFDocument::open(content.bytes, [weakSelf, generation](std::shared_ptr<PDFDocument> pdf) {
+            auto self = std::static_pointer_cast<UIWebView>(weakSelf.lock());
+            if (self && generation == self->m_generation)
+                self->pdfRead(pdf);
+        });
+        return;
     }
+    std::string html;
+    if (type == "text/plain")
+        html = "<pre style=\"white-space: pre-wrap\">" + escapeHTML(content.bytes) + "</pre>";
+    else if (type.empty() || type.find("html") != std::string::npos || type.rfind("text/", 0) == 0)
+        html = content.bytes;
+    else
+        html = sniffedHTML(content.bytes);
+    // The page is parsed once, by its renderer: its layout and what its scripts see come from
+    // the same tree. The load goes on once the page is read and laid out; meanwhile the view
+    // answers.
+    auto page = WebPage::create(html, m_request.url);
+    m_loadPage = page;
+    m_documentView->setViewportHeight(bounds().size.height);
+    m_documentView->showPage(page, "", "");
+    page->layout(bounds().size.width, bounds().size.height);
+    std::weak_ptr<UIResponder> weakSelf = weak_from_this();
+    page->whenSettled([weakSelf, generation, page] {
+        if (auto self = std::static_pointer_cast<UIWebView>(weakSelf.lock()))
+            self->pageRead(generation, page);
+    });
+}
+
+void UIWebView::pageRead(uint64_t generation, const std::shared_ptr<WebPage>& page)
+{
+    if (generation != m_generation || m_documentView->page() != page)
+        return;
+    auto keepAlive = weak_from_this().lock();
+    const HTMLDocument document = page->document();
+    setDocument(*javaScriptContext(), document.title(), document.text());
+    m_documentView->setTitle(document.title());
+    m_documentView->setText(document.text());
+    if (page->failed())
+        showFailure();
+    if (!runPageScripts(generation, document))
+        return; // a script started another load
+    documentShown();
+}
+
+void UIWebView::pdfRead(const std::shared_ptr<PDFDocument>& pdf)
+{
+    auto keepAlive = weak_from_this().lock();
+    const double pageWidth = pdf && pdf->pageCount() ? pdf->pageSize(0).width : 0;
+    if (pdf)
+        m_documentView->showPDF(pdf, m_scalesPageToFit && pageWidth > 0 ? bounds().size.width / pageWidth : 1);
+    else
+        m_documentView->clear();
+    setDocument(*javaScriptContext(), "", "");
+    documentShown();
+}
+
+void UIWebView::documentShown()
+{
     m_hasDocument = true;
     refreshFromDocument();
     // A new page starts at its top.
@@ -619,29 +654,52 @@ void UIWebView::updateContentSize()
 void UIWebView::showFailure()
 {
     auto page = m_documentView->page();
-    if (!page || !page->failed())
+    // A page left for another load shows no failure.
+    if (!page || !page->failed() || (m_loading && m_loadPage.lock() != page))
         return;
     if (!m_failureView) {
         m_failureView = UIView::create(bounds());
-        m_failureView->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
         m_failureView->setBackgroundColor(UIColor::whiteColor());
-        auto message = UILabel::create(CGRectMake(0, 0, bounds().size.width, 40));
-        message->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
-        message->setText("页面无法显示");
-        message->setTextAlignment(NSTextAlignment::Center);
-        message->setTextColor(UIColor::grayColor());
-        m_failureView->addSubview(message);
-        auto retry = UIButton::buttonWithType(UIButtonType::System);
-        retry->setFrame(CGRectMake(bounds().size.width / 2 - 50, 48, 100, 36));
-        retry->setAutoresizingMask(UIViewAutoresizingFlexibleLeftMargin | UIViewAutoresizingFlexibleRightMargin);
-        retry->setTitle("重试", UIControlStateNormal);
-        retry->addTarget(weakAction(this, &UIWebView::retryTapped), UIControlEventTouchUpInside);
-        m_failureView->addSubview(retry);
+        m_failureMessage = UILabel::create(CGRectZero);
+        m_failureMessage->setText("页面无法显示");
+        m_failureMessage->setTextColor(UIColor::grayColor());
+        m_failureView->addSubview(m_failureMessage);
+        m_retryButton = UIButton::buttonWithType(UIButtonType::System);
+        m_retryButton->setTitle("重试", UIControlStateNormal);
+        m_retryButton->addTarget(weakAction(this, &UIWebView::retryTapped), UIControlEventTouchUpInside);
+        m_failureView->addSubview(m_retryButton);
         addSubview(m_failureView);
     }
-    m_failureView->setFrame(bounds());
     m_failureView->setHidden(false);
+    layoutFailure();
     bringSubviewToFront(m_failureView.get());
+}
+
+// The message above its retry, in the middle of the view; in a view too low for both, side by
+// side. Neither goes under the status strip.
+void UIWebView::layoutFailure()
+{
+    if (!m_failureView || m_failureView->isHidden())
+        return;
+    const CGSize size = bounds().size;
+    m_failureView->setFrame(bounds());
+    double top = 0;
+    if (window() && !UIApplication::sharedApplication().isStatusBarHidden())
+        top = std::clamp(UIStatusBarHeight - convertPointToView(CGPointMake(0, 0), nullptr).y, 0.0, size.height);
+    const double height = size.height - top;
+    constexpr double kLine = 36, kGap = 8, kRetryWidth = 80;
+    if (height >= 2 * kLine + kGap) {
+        const double y = top + (height - 2 * kLine - kGap) / 2;
+        m_failureMessage->setTextAlignment(NSTextAlignment::Center);
+        m_failureMessage->setFrame(CGRectMake(0, y, size.width, kLine));
+        m_retryButton->setFrame(CGRectMake((size.width - kRetryWidth) / 2, y + kLine + kGap, kRetryWidth, kLine));
+    } else {
+        const double line = std::min(kLine, height);
+        const double y = top + (height - line) / 2;
+        m_failureMessage->setTextAlignment(NSTextAlignment::Right);
+        m_failureMessage->setFrame(CGRectMake(0, y, std::max(0.0, size.width / 2 + 20), line));
+        m_retryButton->setFrame(CGRectMake(size.width / 2 + 28, y, kRetryWidth, line));
+    }
 }
 
 void UIWebView::retryTapped(UIButton*)
@@ -657,8 +715,14 @@ void UIWebView::documentTapped(UIGestureRecognizer* recognizer)
     auto page = m_documentView->page();
     if (!page)
         return;
-    if (auto url = page->linkAt(recognizer->locationInView(m_documentView.get())))
-        followLink(*url);
+    std::weak_ptr<UIResponder> weakSelf = weak_from_this();
+    page->linkAt(recognizer->locationInView(m_documentView.get()),
+                 [weakSelf, page, generation = m_generation](std::optional<std::string> url) {
+                     auto self = std::static_pointer_cast<UIWebView>(weakSelf.lock());
+                     // A link of the page still shown.
+                     if (url && self && self->m_generation == generation && self->m_documentView->page() == page)
+                         self->followLink(*url);
+                 });
 }
 
 void UIWebView::followLink(const std::string& url)
@@ -691,6 +755,7 @@ void UIWebView::didMoveToWindow()
 void UIWebView::layoutSubviews()
 {
     m_scrollView->setFrame(bounds());
+    layoutFailure();
     // Follow the size only while the content size is still the page's (a screen may set its own).
     if (m_hasDocument && m_scrollView->contentSize() == m_contentSizeSet)
         updateContentSize();

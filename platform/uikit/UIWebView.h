@@ -16,6 +16,7 @@ class PDFDocument;
 class PageCallRation;
 class UIButton;
 class UIGestureRecognizer;
+class UILabel;
 class UIScrollView;
 class WebPage;
 class WebDocumentView;
@@ -111,6 +112,9 @@ private:
     void fetch(uint64_t generation);
     void finishLoad(uint64_t generation, const Content& content);
     void failLoad(uint64_t generation, const NSError& error);
+    void pageRead(uint64_t generation, const std::shared_ptr<WebPage>& page);
+    void pdfRead(const std::shared_ptr<PDFDocument>& pdf);
+    void documentShown();
     static std::shared_ptr<JSContext> makeContext(const std::string& title, const std::string& href);
     bool runPageScripts(uint64_t generation, const HTMLDocument& document);
     static std::optional<DocumentState> documentState(JSContext& context);
@@ -121,6 +125,7 @@ private:
     void showHTML(const std::string& html);
     void documentTapped(UIGestureRecognizer* recognizer);
     void showFailure();
+    void layoutFailure();
     void retryTapped(UIButton* sender);
     void followLink(const std::string& url);
     void rationCalls(JSContext& context) const;
@@ -129,6 +134,9 @@ private:
     std::shared_ptr<UIScrollView> m_scrollView;
     std::shared_ptr<WebDocumentView> m_documentView;
     std::shared_ptr<UIView> m_failureView;
+    std::shared_ptr<UILabel> m_failureMessage;
+    std::shared_ptr<UIButton> m_retryButton;
+    std::weak_ptr<WebPage> m_loadPage;            // the page of the last load
     mutable std::shared_ptr<JSContext> m_context; // made by the first load, or when first needed
     std::shared_ptr<PageCallRation> m_callRation; // what every context of this view may call
     uint64_t m_restartsSeen = 0; // of the context's restarts, those the view restored the document after

@@ -3,14 +3,39 @@
 #include "NSFileManager.h"
 #include "NSLog.h"
 #include "NSURLSession.h"
-#include "PDFDocument.h"
 #include "net/AFNetworkCore.h"
 #include "net/ServerAddress.h"
 #include "net/ServiceFailure.h"
 
 #include <cctype>
+#include <cstdint>
 
 namespace {
+
+// Whether the file ends as a whole PDF does: "startxref", the offset of its table (within the
+// file) and "%%EOF". A download cut short or a file that is no document does not; what is inside
+// is read once, by the viewer.
+bool endsAsAPDF(const std::string& body)
+{
+    const size_t tail = body.size() > 1024 ? body.size() - 1024 : 0;
+    const size_t mark = body.rfind("startxref");
+    if (mark == std::string::npos || mark < tail)
+        return false;
+    size_t at = mark + 9;
+    const auto skipSpace = [&] {
+        while (at < body.size() && std::isspace(static_cast<unsigned char>(body[at])))
+            ++at;
+    };
+    skipSpace();
+    uint64_t offset = 0;
+    const size_t digits = at;
+    while (at < body.size() && std::isdigit(static_cast<unsigned char>(body[at])) && at - digits < 19)
+        offset = offset * 10 + uint64_t(body[at++] - '0');
+    if (at == digits || offset >= body.size())
+        return false;
+    skipSpace();
+    return body.compare(at, 5, "%%EOF") == 0;
+}
 
 // Keeps a downloaded policy that can be shown; the reason it is not kept otherwise.
 std::optional<std::string> savePolicy(const std::string& address, const std::string& body)
@@ -19,7 +44,7 @@ std::optional<std::string> savePolicy(const std::string& address, const std::str
         return "the reply is not a PDF file";
     if (static_cast<int64_t>(body.size()) > PolicyFileCore::kMaximumPolicyFileSize)
         return "the file is larger than a policy may be";
-    if (auto document = PDFDocument::documentWithData(body); !document || document->pageCount() == 0)
+    if (!endsAsAPDF(body))
         return "the PDF file is damaged";
     const std::string path = PolicyFileCore::policyFilePath(address);
     if (!NSFileManager::defaultManager().createFileAtPath(path, body, true))

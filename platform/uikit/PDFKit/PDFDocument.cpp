@@ -2,12 +2,13 @@
 
 #include "CGContext.h"
 #include "CairoBridge.h"
+#include "Dispatch.h"
 #include "NSAttributedString.h"
 #include "NSLog.h"
 #include "UIColor.h"
 #include "UIFont.h"
 #include "internal/web/PDFMessages.h"
-#include "internal/web/RendererProcess.h"
+#include "internal/web/RendererHost.h"
 #include "internal/web/WebPage.h"
 
 #include <cairo.h>
@@ -15,16 +16,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <tuple>
 
 namespace {
 
 // Page pictures kept per document (a few screens' worth at two pixels a point).
 constexpr size_t kCopiedBytesLimit = 64u << 20;
-
-int64_t deadlineIn(double seconds)
-{
-    return RendererMessage::nowMilliseconds() + static_cast<int64_t>(seconds * 1000);
-}
 
 } // namespace
 
@@ -37,9 +34,11 @@ struct PDFDocument::Impl {
         int height;
         cairo_surface_t* surface;
     };
-    std::unique_ptr<RendererProcess> renderer; // none once it failed
+    std::shared_ptr<RendererHost> renderer; // none once it failed
     std::vector<PageCopy> copies;
     size_t copiedBytes = 0;
+    size_t asked = 0; // pages asked for, not come yet
+    std::vector<std::tuple<long, uint32_t, uint32_t>> askedPages;
 
     Impl() = default;
     Impl(const Impl&) = delete;
@@ -50,73 +49,38 @@ struct PDFDocument::Impl {
             cairo_surface_destroy(copy.surface);
     }
 
-    // Sends `frame` and answers the renderer's reply by `deadline`; on none the renderer is
-    // stopped for good.
-    std::optional<std::string> exchange(const std::string& frame, int64_t deadline);
-    void fail(const char* why);
-    // The picture of a page at `width` x `height` pixels; nullptr when it could not be drawn.
-    cairo_surface_t* pageCopy(long index, uint32_t width, uint32_t height);
+    void fail(const char* why)
+    {
+        if (renderer)
+            renderer->fail(std::string("PDF document: ") + why);
+        renderer.reset();
+    }
+    // The picture of a page at `width` x `height` pixels, else the largest one held of it.
+    cairo_surface_t* pageCopy(long index, uint32_t width, uint32_t height, bool& exact);
     void keep(PageCopy copy);
 };
 
-std::optional<std::string> PDFDocument::Impl::exchange(const std::string& frame, int64_t deadline)
+cairo_surface_t* PDFDocument::Impl::pageCopy(long index, uint32_t width, uint32_t height, bool& exact)
 {
-    if (!renderer)
-        return std::nullopt;
-    if (!renderer->send(frame)) {
-        fail("the renderer is gone");
-        return std::nullopt;
-    }
-    auto body = renderer->receive(deadline);
-    if (!body)
-        fail("the renderer answered nothing in time");
-    return body;
-}
-
-void PDFDocument::Impl::fail(const char* why)
-{
-    if (renderer)
-        NSLog(std::string("PDF document: ") + why + "; it is stopped");
-    renderer.reset(); // kills the process
-}
-
-cairo_surface_t* PDFDocument::Impl::pageCopy(long index, uint32_t width, uint32_t height)
-{
+    exact = false;
+    cairo_surface_t* nearest = nullptr;
+    int nearestWidth = 0;
     for (auto it = copies.begin(); it != copies.end(); ++it) {
-        if (it->index == index && it->width == int(width) && it->height == int(height)) {
+        if (it->index != index)
+            continue;
+        if (it->width == int(width) && it->height == int(height)) {
             PageCopy hit = *it;
             copies.erase(it);
             copies.push_back(hit);
+            exact = true;
             return hit.surface;
         }
+        if (it->width > nearestWidth) {
+            nearest = it->surface;
+            nearestWidth = it->width;
+        }
     }
-    const auto body = exchange(PDFMessages::drawFrame(static_cast<uint32_t>(index), width, height),
-                               deadlineIn(WebPage::firstDrawBudget()));
-    if (!body)
-        return nullptr;
-    auto pixels = PDFMessages::readPixels(*body, width, height);
-    if (!pixels) {
-        fail("the renderer's page does not add up");
-        return nullptr;
-    }
-    if (pixels->width == 0) {
-        fail("the renderer could not draw a page");
-        return nullptr;
-    }
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(width), int(height));
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(surface);
-        return nullptr;
-    }
-    cairo_surface_flush(surface);
-    unsigned char* data = cairo_image_surface_get_data(surface);
-    const size_t stride = static_cast<size_t>(cairo_image_surface_get_stride(surface));
-    const size_t row = size_t{width} * 4;
-    for (uint32_t y = 0; y < height; ++y)
-        std::memcpy(data + stride * y, pixels->rows.data() + row * y, row);
-    cairo_surface_mark_dirty(surface);
-    keep({index, int(width), int(height), surface});
-    return surface;
+    return nearest;
 }
 
 void PDFDocument::Impl::keep(PageCopy copy)
@@ -135,34 +99,43 @@ void PDFDocument::Impl::keep(PageCopy copy)
 
 PDFDocument::PDFDocument() : m_impl(std::make_unique<Impl>()) {}
 
-PDFDocument::~PDFDocument() = default;
+PDFDocument::~PDFDocument()
+{
+    if (m_impl->renderer)
+        m_impl->renderer->onFailure = nullptr;
+}
 
 bool PDFDocument::looksLikePDF(const std::string& bytes)
 {
     return bytes.compare(0, 5, "%PDF-") == 0;
 }
 
-std::shared_ptr<PDFDocument> PDFDocument::documentWithData(const std::string& bytes)
+void PDFDocument::open(const std::string& bytes, std::function<void(std::shared_ptr<PDFDocument>)> done)
 {
-    if (!looksLikePDF(bytes) || bytes.size() > RendererMessage::kMaxBytes - 64)
-        return nullptr;
-    std::shared_ptr<PDFDocument> document(new PDFDocument());
-    document->m_impl->renderer = RendererProcess::take();
-    // The next page or document finds a renderer started.
-    RendererProcess::prepare();
-    const auto body = document->m_impl->exchange(PDFMessages::openFrame(bytes), deadlineIn(WebPage::firstDrawBudget()));
-    if (!body)
-        return nullptr;
-    const auto sizes = PDFMessages::readPageSizes(*body);
-    if (!sizes) {
-        document->m_impl->fail("the renderer's page sizes do not add up");
-        return nullptr;
+    auto host =
+        looksLikePDF(bytes) && bytes.size() <= RendererMessage::kMaxBytes - 64 ? RendererHost::start() : nullptr;
+    if (!host) {
+        dispatch_async(dispatch_get_main_queue(), [done = std::move(done)] { done(nullptr); });
+        return;
     }
-    if (sizes->empty())
-        return nullptr;
-    for (const auto& size : *sizes)
-        document->m_pageSizes.push_back({size.width, size.height});
-    return document;
+    std::shared_ptr<PDFDocument> document(new PDFDocument());
+    document->m_impl->renderer = host;
+    host->request(PDFMessages::openFrame(bytes), RendererMessage::Kind::PDFPageSizes,
+                  int64_t(WebPage::firstDrawBudget() * 1000),
+                  [document, done = std::move(done)](std::optional<std::string> body) {
+                      if (!body)
+                          return done(nullptr);
+                      const auto sizes = PDFMessages::readPageSizes(*body);
+                      if (!sizes) {
+                          document->m_impl->fail("the renderer's page sizes do not add up");
+                          return done(nullptr);
+                      }
+                      if (sizes->empty())
+                          return done(nullptr);
+                      for (const auto& size : *sizes)
+                          document->m_pageSizes.push_back({size.width, size.height});
+                      done(document);
+                  });
 }
 
 CGSize PDFDocument::pageSize(long index) const
@@ -174,7 +147,7 @@ CGSize PDFDocument::pageSize(long index) const
 
 bool PDFDocument::failed() const
 {
-    return !m_impl->renderer;
+    return !m_impl->renderer || m_impl->renderer->failed();
 }
 
 namespace {
@@ -202,7 +175,7 @@ void drawFailedPage(CGContextRef context, cairo_t* cr, CGSize size)
 
 } // namespace
 
-void PDFDocument::renderPage(long index, CGContextRef context) const
+void PDFDocument::renderPage(long index, CGContextRef context)
 {
     cairo_t* cr = CGContextGetCairo(context);
     if (index < 0 || index >= pageCount() || !cr)
@@ -214,17 +187,30 @@ void PDFDocument::renderPage(long index, CGContextRef context) const
     cairo_get_matrix(cr, &ctm);
     const double scale = std::max(std::hypot(ctm.xx, ctm.yx), std::hypot(ctm.xy, ctm.yy));
     const auto [width, height] = PDFMessages::pixelSizeFor({size.width, size.height}, scale);
-    cairo_surface_t* copy = m_impl->pageCopy(index, width, height);
-    if (!copy) {
+    bool exact = false;
+    cairo_surface_t* copy = m_impl->pageCopy(index, width, height, exact);
+    if (failed() && !exact) {
         drawFailedPage(context, cr, size);
         return;
     }
+    if (!exact)
+        askPage(index, width, height);
+    if (!copy) {
+        // White until the page comes.
+        cairo_save(cr);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_rectangle(cr, 0, 0, size.width, size.height);
+        cairo_fill(cr);
+        cairo_restore(cr);
+        return;
+    }
+    const double copyWidth = cairo_image_surface_get_width(copy), copyHeight = cairo_image_surface_get_height(copy);
     cairo_save(cr);
     cairo_rectangle(cr, 0, 0, size.width, size.height);
     cairo_clip(cr);
     cairo_pattern_t* pattern = cairo_pattern_create_for_surface(copy);
     cairo_matrix_t m;
-    cairo_matrix_init_scale(&m, width / size.width, height / size.height);
+    cairo_matrix_init_scale(&m, copyWidth / size.width, copyHeight / size.height);
     cairo_pattern_set_matrix(pattern, &m);
     cairo_pattern_set_filter(pattern, CAIRO_FILTER_BILINEAR);
     cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
@@ -232,4 +218,62 @@ void PDFDocument::renderPage(long index, CGContextRef context) const
     cairo_paint(cr);
     cairo_pattern_destroy(pattern);
     cairo_restore(cr);
+}
+
+bool PDFDocument::drawing() const
+{
+    return m_impl->asked > 0;
+}
+
+void PDFDocument::askPage(long index, uint32_t width, uint32_t height)
+{
+    auto& asked = m_impl->askedPages;
+    const auto key = std::make_tuple(index, width, height);
+    if (!m_impl->renderer || std::find(asked.begin(), asked.end(), key) != asked.end())
+        return;
+    asked.push_back(key);
+    ++m_impl->asked;
+    std::weak_ptr<PDFDocument> weak = weak_from_this();
+    m_impl->renderer->request(PDFMessages::drawFrame(static_cast<uint32_t>(index), width, height),
+                              RendererMessage::Kind::PDFPixels, int64_t(WebPage::firstDrawBudget() * 1000),
+                              [weak, key](std::optional<std::string> body) {
+                                  auto self = weak.lock();
+                                  if (!self)
+                                      return;
+                                  self->pageCame(key, body);
+                              });
+}
+
+// The renderer waits for its next message: the drawing area holds the page, copied out once.
+void PDFDocument::pageCame(std::tuple<long, uint32_t, uint32_t> key, const std::optional<std::string>& body)
+{
+    auto& asked = m_impl->askedPages;
+    asked.erase(std::remove(asked.begin(), asked.end(), key), asked.end());
+    --m_impl->asked;
+    const auto [index, width, height] = key;
+    if (body && m_impl->renderer) {
+        const auto pixels = PDFMessages::readPixels(*body, width, height);
+        if (!pixels)
+            m_impl->fail("the renderer's page does not add up");
+        else if (pixels->width == 0)
+            m_impl->fail("the renderer could not draw a page");
+        else if (cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(width), int(height));
+                 cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) {
+            cairo_surface_flush(surface);
+            unsigned char* data = cairo_image_surface_get_data(surface);
+            const size_t stride = static_cast<size_t>(cairo_image_surface_get_stride(surface));
+            const size_t row = size_t{width} * 4;
+            for (uint32_t y = 0; y < height; ++y)
+                std::memcpy(data + stride * y, m_impl->renderer->drawing() + row * y, row);
+            cairo_surface_mark_dirty(surface);
+            m_impl->keep({index, int(width), int(height), surface});
+        } else {
+            cairo_surface_destroy(surface);
+        }
+    } else {
+        m_impl->renderer.reset();
+    }
+    auto keepAlive = shared_from_this();
+    if (onPageDrawn)
+        onPageDrawn();
 }

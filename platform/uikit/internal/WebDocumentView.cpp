@@ -53,6 +53,13 @@ void WebDocumentView::showPDF(std::shared_ptr<PDFDocument> document, double scal
     m_page.reset();
     m_pdf = std::move(document);
     m_pdfScale = scale > 0 ? scale : 1;
+    if (m_pdf) {
+        std::weak_ptr<UIResponder> weak = weak_from_this();
+        m_pdf->onPageDrawn = [weak] {
+            if (auto self = std::static_pointer_cast<WebDocumentView>(weak.lock()))
+                self->setNeedsDisplay();
+        };
+    }
     setNeedsDisplay();
 }
 

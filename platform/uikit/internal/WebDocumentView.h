@@ -19,6 +19,7 @@ public:
     // `title` and `text`: the page's title and readable text, as its script context sees them.
     void showPage(std::shared_ptr<WebPage> page, const std::string& title, const std::string& text);
     void setTitle(const std::string& title) { m_title = title; }
+    void setText(const std::string& text) { m_text = text; }
     // `scale`: points of the view per point of the PDF page.
     void showPDF(std::shared_ptr<PDFDocument> document, double scale);
     void clear();
@@ -30,7 +31,8 @@ public:
     double pdfScale() const { return m_pdfScale; }
     // The height of the visible area, for the page's media queries.
     void setViewportHeight(double height) { m_viewportHeight = height; }
-    // Runs when the page changed its size by itself (a remote picture arrived).
+    // Runs when the page changed its size or pixels by itself (laid out, a remote picture or a
+    // frame arrived).
     std::function<void()> onContentChange;
     // Runs when the page shown could not be shown at all (its renderer failed, see WebPage).
     std::function<void()> onPageFailure;

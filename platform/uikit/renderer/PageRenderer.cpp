@@ -42,7 +42,7 @@ double fittingScale(double width, double height, double pixels)
 
 PageRenderer::PageRenderer(Send send, Receive receive, std::span<unsigned char> drawing)
     : m_send(std::move(send)), m_receive(std::move(receive)), m_drawing(drawing),
-      m_pdf(std::make_unique<PDFRenderer>(m_send))
+      m_pdf(std::make_unique<PDFRenderer>(m_send, drawing))
 {
 }
 
@@ -107,8 +107,16 @@ bool PageRenderer::load(Reader& in)
         written = WebPageLayout::read(std::string(html));
     // What the page's scripts see goes first: should the styling never end, the web view still
     // has the page's text.
+    // A title past what the web view reads is cut, at a character's start.
+    std::string_view title = written.content.title;
+    if (title.size() > PageLimits::kTitleBytes) {
+        size_t cut = PageLimits::kTitleBytes;
+        while (cut > 0 && (static_cast<unsigned char>(title[cut]) & 0xC0) == 0x80)
+            --cut;
+        title = title.substr(0, cut);
+    }
     Writer content(Kind::Content);
-    content.text(written.content.title).text(written.content.text).u32(uint32_t(written.content.scripts.size()));
+    content.text(title).text(written.content.text).u32(uint32_t(written.content.scripts.size()));
     for (const std::string& script : written.content.scripts)
         content.text(script);
     if (!asText)

@@ -3,6 +3,7 @@
 // parser re-opens in every paragraph, a text size no font has, picture bombs and megabytes of
 // words. Each is laid out and drawn within its renderer's processor time, holds no more than the
 // page limits, and the application's own text draws as before.
+#include "PageAnswers.h"
 #include "ScreenTest.h"
 #include "StubServer.h"
 
@@ -112,7 +113,7 @@ protected:
     {
         if (!loaded(html, what))
             return false;
-        UIRenderer::renderToImage(*web, 2.0);
+        PageAnswers::settledImage(*web, web->page(), 2.0);
         EXPECT_GT(web->page()->contentSize().height, 0) << what;
         // A page changes nothing of how the application draws its own text.
         EXPECT_EQ(inkOf(*label), labelInk) << what;
@@ -135,7 +136,7 @@ protected:
         EXPECT_FALSE(web->page()->showsText()) << what << ": its renderer ran out of processor time";
         return !web->page()->failed() && !web->page()->showsText();
     }
-    size_t count(const char* selector) const { return web->page()->boxes(selector).size(); }
+    size_t count(const char* selector) const { return PageAnswers::boxes(web->page(), selector).size(); }
 
     std::atomic<int> pictureRequests{0};
     StubServer server{[this](const httplib::Request& request, httplib::Response& response) {
@@ -190,7 +191,7 @@ TEST_F(HostilePageLayoutTest, TablesInTablesElementsTheParserAddsTextAndFontSize
                                   "tables in tables"));
     EXPECT_EQ(count("table"), PageLimits::kTableNesting);
     EXPECT_EQ(count("td"), PageLimits::kTableNesting);
-    const auto cells = web->page()->boxes("td");
+    const auto cells = PageAnswers::boxes(web->page(), "td");
     EXPECT_GT(cells.back().size.height, 0) << "the innermost cell holds the text";
 
     std::string reopened = "<p>";
@@ -202,14 +203,14 @@ TEST_F(HostilePageLayoutTest, TablesInTablesElementsTheParserAddsTextAndFontSize
     EXPECT_GT(count("p"), 10u) << "the page as far as its elements go";
 
     ASSERT_TRUE(showsWithinBudget("<div style=\"font-size:100000px\">BIG</div><p>之后</p>", "a text size no font has"));
-    EXPECT_LE(web->page()->boxes("div").at(0).size.height, 3 * PageLimits::kFontSize);
+    EXPECT_LE(PageAnswers::boxes(web->page(), "div").at(0).size.height, 3 * PageLimits::kFontSize);
 
     std::string words;
     for (int i = 0; words.size() < (6400u << 10); ++i)
         words += "w" + std::to_string(i) + " ";
     ASSERT_TRUE(showsWithinBudget("<p>" + words + "</p>", "megabytes of distinct words"));
     ASSERT_TRUE(showsWithinBudget("<p>" + std::string(6u << 20, 'a') + "</p>", "one word of megabytes"));
-    EXPECT_GT(web->page()->boxes("p").at(0).size.height, 100) << "the word goes on over lines";
+    EXPECT_GT(PageAnswers::boxes(web->page(), "p").at(0).size.height, 100) << "the word goes on over lines";
 }
 
 TEST_F(HostilePageLayoutTest, APageWithinTheLimitsThatTakesLongerToStyleShowsAsItsText)
@@ -220,7 +221,7 @@ TEST_F(HostilePageLayoutTest, APageWithinTheLimitsThatTakesLongerToStyleShowsAsI
     ASSERT_TRUE(loaded("<style>span div div div div div div div { color: red }</style>" +
                            repeated("<div>", PageLimits::kDepth) + "深处的文字",
                        "a selector tried on every way up"));
-    UIRenderer::renderToImage(*web, 2.0);
+    PageAnswers::settledImage(*web, web->page(), 2.0);
     EXPECT_EQ(inkOf(*label), labelInk);
     EXPECT_FALSE(web->page()->failed());
     EXPECT_TRUE(web->page()->showsText());
@@ -259,20 +260,20 @@ TEST_F(HostilePageLayoutTest, PicturesAreHeldAtTheSizeTheyAreDrawnWithinThePages
     ASSERT_TRUE(showsWithinBudget(page + "<p>图片之后</p>", "300 pictures of 256 x 256"));
     ASSERT_TRUE(waitFor([&] { return pictureRequests == 300; }, 60));
     // Each held at its drawn size in the densest screen's pixels: 30 x 30.
-    ASSERT_TRUE(waitFor([&] { return web->page()->picturePixels() == 300u * 900u; }, 90))
-        << web->page()->picturePixels();
+    ASSERT_TRUE(waitFor([&] { return PageAnswers::picturePixels(web->page()) == 300u * 900u; }, 90))
+        << PageAnswers::picturePixels(web->page());
     settle();
-    UIRenderer::renderToImage(*web, 2.0);
+    PageAnswers::settledImage(*web, web->page(), 2.0);
     EXPECT_TRUE(laidOutByItsRenderer("300 pictures, drawn"));
 
     // A picture of 2048 x 2048 drawn small is held small; one drawn large at most at the limit of
     // one picture.
     ASSERT_TRUE(showsWithinBudget("<img width=20 height=10 src=\"/big.png\">", "one of 2048 x 2048 drawn small"));
-    ASSERT_TRUE(waitFor([&] { return web->page()->picturePixels() > 0; }, 30));
-    EXPECT_LE(web->page()->picturePixels(), 60u * 30u) << "its proportions kept within the pixels drawn";
+    ASSERT_TRUE(waitFor([&] { return PageAnswers::picturePixels(web->page()) > 0; }, 30));
+    EXPECT_LE(PageAnswers::picturePixels(web->page()), 60u * 30u) << "its proportions kept within the pixels drawn";
     ASSERT_TRUE(showsWithinBudget("<img style=\"width:5000px;height:5000px\" src=\"/big.png\">", "drawn large"));
-    ASSERT_TRUE(waitFor([&] { return web->page()->picturePixels() > 0; }, 30));
-    EXPECT_LE(web->page()->picturePixels(), PageLimits::kPicturePixels);
+    ASSERT_TRUE(waitFor([&] { return PageAnswers::picturePixels(web->page()) > 0; }, 30));
+    EXPECT_LE(PageAnswers::picturePixels(web->page()), PageLimits::kPicturePixels);
 }
 
 // A page its renderer never finishes, or whose renderer is killed, leaves the application as it
@@ -285,7 +286,7 @@ protected:
         web->loadHTMLString(html, "http://127.0.0.1:9/plan.html");
         ASSERT_TRUE(waitFor([&] { return !web->isLoading(); }, 60));
         settle();
-        UIRenderer::renderToImage(*web, 2.0);
+        PageAnswers::settledImage(*web, web->page(), 2.0);
         settle();
     }
     bool showsFailure() const
@@ -314,8 +315,44 @@ TEST_F(PageRendererTest, APageItsRendererNeverFinishesShowsAMessageWithARetryAnd
     load("<p>之后的页面</p>");
     EXPECT_TRUE(web->failureView()->isHidden());
     ASSERT_FALSE(web->page()->failed());
-    EXPECT_EQ(web->page()->boxes("p").size(), 1u);
+    EXPECT_EQ(PageAnswers::boxes(web->page(), "p").size(), 1u);
     EXPECT_EQ(web->pageText(), "之后的页面");
+}
+
+// The failure's message and its retry fit the page's place: inside a 45-point plan section, and
+// below the status strip when the page fills the screen; the retry there loads the page again.
+TEST_F(PageRendererTest, TheFailureFitsThePagesPlaceAndItsRetryIsTapped)
+{
+    struct Case {
+        const char* name;
+        CGRect frame;
+    };
+    const CGRect whole = web->superview()->bounds();
+    for (const Case& c :
+         {Case{"a 45-point plan section", CGRectMake(0, 300, whole.size.width, 45)}, Case{"the whole screen", whole}}) {
+        SCOPED_TRACE(c.name);
+        web->setFrame(c.frame);
+        // No renderer answers in a millisecond: the page and its text both fail.
+        WebPage::setTimeBudgets(0.001, 0.001);
+        web->loadHTMLString("<p>保障计划</p>", "http://127.0.0.1:9/plan.html");
+        ASSERT_TRUE(waitFor([&] { return showsFailure(); }, 20));
+        auto retry = button("重试");
+        auto message = ScreenTest::label("页面无法显示");
+        ASSERT_TRUE(retry && message);
+        const CGRect place = web->convertRectToView(web->bounds(), nullptr);
+        const CGRect retryPlace = retry->convertRectToView(retry->bounds(), nullptr);
+        const CGRect messagePlace = message->convertRectToView(message->bounds(), nullptr);
+        EXPECT_TRUE(CGRectContainsRect(place, retryPlace)) << "the retry within the page's place";
+        EXPECT_TRUE(CGRectContainsRect(place, messagePlace)) << "the message within the page's place";
+        EXPECT_GE(retryPlace.origin.y, UIStatusBarHeight) << "the retry below the status strip";
+        EXPECT_GE(messagePlace.origin.y, UIStatusBarHeight) << "the message below the status strip";
+
+        WebPage::setTimeBudgets(kBudget, kBudget);
+        ASSERT_TRUE(tap(retry));
+        ASSERT_TRUE(waitFor([&] { return !web->isLoading() && !web->page()->failed(); }, 60));
+        EXPECT_TRUE(web->failureView()->isHidden()) << "the page loaded again";
+        EXPECT_EQ(web->pageText(), "保障计划");
+    }
 }
 
 TEST_F(PageRendererTest, APageWhoseRendererIsKilledShowsAsItsTextInANewOne)
@@ -323,13 +360,13 @@ TEST_F(PageRendererTest, APageWhoseRendererIsKilledShowsAsItsTextInANewOne)
     load("<h1>标题</h1><p>正文</p>");
     auto page = web->page();
     ASSERT_GT(page->rendererPid(), 0);
-    ASSERT_EQ(page->boxes("h1").size(), 1u);
+    ASSERT_EQ(PageAnswers::boxes(page, "h1").size(), 1u);
     const int first = page->rendererPid();
     kill(first, SIGKILL);
-    EXPECT_EQ(page->boxes("pre").size(), 1u) << "the page's text, laid out by a new renderer";
+    EXPECT_EQ(PageAnswers::boxes(page, "pre").size(), 1u) << "the page's text, laid out by a new renderer";
     EXPECT_TRUE(page->showsText());
     EXPECT_NE(page->rendererPid(), first);
-    UIRenderer::renderToImage(*web, 2.0);
+    PageAnswers::settledImage(*web, web->page(), 2.0);
     settle();
     EXPECT_FALSE(showsFailure());
     EXPECT_NE(web->pageText().find("正文"), std::string::npos);
@@ -358,8 +395,8 @@ TEST_F(PageRendererTest, ARendererCanNeitherShrinkNorGrowTheDrawingAreaTheApplic
     EXPECT_NE(ftruncate(area, off_t(RendererMessage::kDrawingBytes) * 2), 0);
     EXPECT_NE(fcntl(area, F_GET_SEALS) & F_SEAL_SEAL, 0) << "the seals stay as they are";
     close(area);
-    EXPECT_EQ(web->page()->boxes("h1").size(), 1u);
-    UIRenderer::renderToImage(*web, 2.0);
+    EXPECT_EQ(PageAnswers::boxes(web->page(), "h1").size(), 1u);
+    PageAnswers::settledImage(*web, web->page(), 2.0);
     EXPECT_FALSE(web->page()->failed());
 }
 

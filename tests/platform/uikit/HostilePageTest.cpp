@@ -4,6 +4,7 @@
 
 #include "JSContext.h"
 #include "NSFileManager.h"
+#include "PageAnswers.h"
 #include "PageBudgets.h"
 #include "UIApplication.h"
 #include "UIScrollView.h"
@@ -12,6 +13,7 @@
 #include "internal/web/PageLimits.h"
 #include "internal/web/WebPage.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -74,7 +76,7 @@ protected:
         ASSERT_TRUE(waitFor([&] { return !web->isLoading(); }, 240));
         ASSERT_EQ(screen->events.back(), "finish");
     }
-    double firstParagraphTop() { return web->page()->boxes("p").at(0).origin.y; }
+    double firstParagraphTop() { return PageAnswers::boxes(web->page(), "p").at(0).origin.y; }
 
     // What these pages show is what the limits shape, however busy the machine.
     PageBudgetsPastAnyLoad budgets;
@@ -128,7 +130,7 @@ TEST_F(HostilePageTest, PagesOfAnyDepthAreLaidOutWithTheirNestingBounded)
             page += "<div>";
         load(page + "x");
         EXPECT_EQ(web->pageText(), "x");
-        EXPECT_EQ(web->page()->boxes("div").size(), PageLimits::kDepth - 2) << depth;
+        EXPECT_EQ(PageAnswers::boxes(web->page(), "div").size(), PageLimits::kDepth - 2) << depth;
         EXPECT_GT(web->page()->contentSize().height, 0);
     }
     // Items, paragraphs, rows and cells whose end tags HTML implies stand side by side: a long list
@@ -140,9 +142,49 @@ TEST_F(HostilePageTest, PagesOfAnyDepthAreLaidOutWithTheirNestingBounded)
     for (int i = 0; i < 300; ++i)
         table += "<tr><td>" + std::to_string(i) + "<td>元";
     load(list + "</ul>" + table + "</table>");
-    EXPECT_EQ(web->page()->boxes("li").size(), 300u);
-    EXPECT_EQ(web->page()->boxes("p").size(), 300u);
-    EXPECT_EQ(web->page()->boxes("td").size(), 600u);
+    EXPECT_EQ(PageAnswers::boxes(web->page(), "li").size(), 300u);
+    EXPECT_EQ(PageAnswers::boxes(web->page(), "p").size(), 300u);
+    EXPECT_EQ(PageAnswers::boxes(web->page(), "td").size(), 600u);
+}
+
+// What only shapes a page never fails it: a title longer than the application reads is cut, and a
+// page taller than any drawing is drawn to a height.
+TEST_F(HostilePageTest, WhatShapesAPageDoesNotFailIt)
+{
+    struct Case {
+        const char* name;
+        std::string html;
+        std::function<void()> check;
+    };
+    std::string longTitle;
+    for (int i = 0; i < 30000; ++i)
+        longTitle += "保障";
+    const Case cases[] = {
+        {"a title of 180 KB", "<title>" + longTitle + "</title><p>正文</p>",
+         [&] {
+             const std::string title = web->page()->title();
+             EXPECT_GT(title.size(), size_t{60} << 10);
+             EXPECT_LE(title.size(), size_t{64} << 10);
+             EXPECT_EQ(title.compare(0, 6, "保障"), 0);
+             EXPECT_EQ(title.size() % 3, 0u) << "cut between characters";
+         }},
+        {"a page 20 000 000 px tall", "<p>正文</p><div style=\"height: 20000000px\"></div><p>末尾</p>",
+         [&] {
+             EXPECT_GE(web->page()->contentSize().height, 9e6);
+             EXPECT_LE(web->page()->contentSize().height, 1e7);
+             EXPECT_EQ(PageAnswers::boxes(web->page(), "p").size(), 2u);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        load(c.html);
+        ASSERT_TRUE(waitFor([&] { return web->page()->contentSize().height > 0 || web->page()->failed(); }));
+        ASSERT_FALSE(web->page()->failed());
+        EXPECT_FALSE(web->page()->showsText());
+        EXPECT_TRUE(!web->failureView() || web->failureView()->isHidden()) << "no 页面无法显示";
+        EXPECT_EQ(web->pageText().compare(0, 6, "正文"), 0);
+        c.check();
+    }
 }
 
 TEST_F(HostilePageTest, PageScriptsThatRunPastTheirTimeAreStoppedAndThePageShows)

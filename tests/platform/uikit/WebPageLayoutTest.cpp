@@ -1,5 +1,6 @@
 // Web pages laid out with their styles: where each element lands, what the picture shows, link
 // taps through the delegate, and the content height as the page and its pictures change.
+#include "PageAnswers.h"
 #include "PageBudgets.h"
 #include "ScreenTest.h"
 #include "StubServer.h"
@@ -115,8 +116,10 @@ TEST_F(WebPageLayoutTest, HeadingsParagraphsListsTablesPicturesAndLinksLandWhere
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(web->pageTitle(), "保险条款");
 
-    const auto h1 = page->boxes("h1"), p = page->boxes("p"), li = page->boxes("li"), cells = page->boxes("td");
-    const auto heads = page->boxes("th"), img = page->boxes("img"), link = page->boxes("a");
+    const auto h1 = PageAnswers::boxes(page, "h1"), p = PageAnswers::boxes(page, "p"),
+               li = PageAnswers::boxes(page, "li"), cells = PageAnswers::boxes(page, "td");
+    const auto heads = PageAnswers::boxes(page, "th"), img = PageAnswers::boxes(page, "img"),
+               link = PageAnswers::boxes(page, "a");
     ASSERT_EQ(h1.size(), 1u);
     ASSERT_EQ(p.size(), 3u);
     ASSERT_EQ(li.size(), 3u);
@@ -145,7 +148,7 @@ TEST_F(WebPageLayoutTest, HeadingsParagraphsListsTablesPicturesAndLinksLandWhere
     EXPECT_GT(link[0].size.width, 60) << "an inline link covers its text";
 
     keep(*web, "clause-page");
-    auto picture = UIRenderer::renderToImage(*web, 2.0);
+    auto picture = PageAnswers::settledImage(*web, web->page(), 2.0);
     const Pixel inPicture = pixelAt(*picture, centre(img[0]));
     EXPECT_EQ(inPicture.r, 255);
     EXPECT_EQ(inPicture.g, 0);
@@ -167,12 +170,13 @@ TEST_F(WebPageLayoutTest, ATappedLinkAsksTheDelegateAndLoadsTheNextPage)
     NSFileManager::defaultManager().createFileAtPath(folder + "/second.html",
                                                      "<title>第二页</title><p>第二页的内容</p>");
     load(kClausePage, "file://" + folder + "/clause.html");
-    const CGRect link = web->page()->boxes("a").at(0);
+    const CGRect link = PageAnswers::boxes(web->page(), "a").at(0);
     recorder->asked.clear();
 
     web->scrollView()->setContentOffset(CGPointMake(0, 40));
     settle();
     tapAt(web->documentView()->convertPoint(centre(link), window.get()));
+    ASSERT_TRUE(waitFor([&] { return !recorder->asked.empty(); }));
     ASSERT_EQ(recorder->asked.size(), 1u);
     EXPECT_EQ(recorder->asked[0].first, "file://" + folder + "/second.html");
     EXPECT_EQ(recorder->asked[0].second, UIWebViewNavigationType::LinkClicked);
@@ -183,6 +187,7 @@ TEST_F(WebPageLayoutTest, ATappedLinkAsksTheDelegateAndLoadsTheNextPage)
     // A tap beside any link does nothing.
     recorder->asked.clear();
     tapAt(web->documentView()->convertPoint(CGPointMake(300, 300), window.get()));
+    PageAnswers::settle(web->page());
     EXPECT_TRUE(recorder->asked.empty());
 
     // A script link runs in the page (a page's way back to the application) without a load; a
@@ -190,7 +195,8 @@ TEST_F(WebPageLayoutTest, ATappedLinkAsksTheDelegateAndLoadsTheNextPage)
     load("<p><a href=\"javascript:window.back%20=%20'yes'\">返回</a></p>", "about:blank");
     EXPECT_EQ(web->scrollView()->contentOffset(), CGPointMake(0, 0));
     recorder->asked.clear();
-    tapAt(web->documentView()->convertPoint(centre(web->page()->boxes("a").at(0)), window.get()));
+    tapAt(web->documentView()->convertPoint(centre(PageAnswers::boxes(web->page(), "a").at(0)), window.get()));
+    PageAnswers::settle(web->page());
     EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("window.back"), "yes");
     EXPECT_TRUE(recorder->asked.empty());
     EXPECT_FALSE(web->isLoading());
@@ -217,11 +223,11 @@ TEST_F(WebPageLayoutTest, TheContentHeightFollowsThePageAndItsRemotePictures)
     EXPECT_EQ(before, web->bounds().size.height) << "a short page is as tall as the view";
     answer = true;
     ASSERT_TRUE(waitFor([&] { return web->scrollView()->contentSize().height > 900; }));
-    EXPECT_GT(web->page()->boxes("p").at(1).origin.y, 900) << "the text after the picture moved down";
+    EXPECT_GT(PageAnswers::boxes(web->page(), "p").at(1).origin.y, 900) << "the text after the picture moved down";
     web->scrollView()->setContentOffset(CGPointMake(0, 400));
     settle();
     keep(*web, "remote-picture");
-    auto picture = UIRenderer::renderToImage(*web, 2.0);
+    auto picture = PageAnswers::settledImage(*web, web->page(), 2.0);
     const Pixel green = pixelAt(*picture, CGPointMake(50, 100));
     EXPECT_EQ(green.g, 128) << "the picture scrolled into view";
 }
@@ -236,7 +242,7 @@ TEST_F(WebPageLayoutTest, AWordDocumentSavedAsAWebPageIsLaidOutAndABinaryOneShow
     web->loadRequest(request);
     ASSERT_TRUE(waitFor([&] { return !web->isLoading(); }));
     ASSERT_NE(web->page(), nullptr);
-    EXPECT_EQ(web->page()->boxes("h2").size(), 1u);
+    EXPECT_EQ(PageAnswers::boxes(web->page(), "h2").size(), 1u);
     EXPECT_EQ(web->pageText(), "用户注册协议\n\n第一条");
 
     request.url = "file://" + folder + "/binary.doc";
@@ -264,9 +270,9 @@ TEST_F(WebPageLayoutTest, CellsThatSpanAMillionColumnsOrRowsAreLaidOutAtOnce)
         // Laid out by its renderer within its processor time, not shown as its text.
         ASSERT_NE(web->page(), nullptr) << span;
         EXPECT_FALSE(web->page()->showsText()) << span;
-        const auto cells = web->page()->boxes("td");
+        const auto cells = PageAnswers::boxes(web->page(), "td");
         ASSERT_EQ(cells.size(), 50u) << span;
         EXPECT_GT(cells[1].origin.x, cells[0].origin.x) << span;
-        EXPECT_EQ(web->page()->boxes("p").size(), 1u) << span;
+        EXPECT_EQ(PageAnswers::boxes(web->page(), "p").size(), 1u) << span;
     }
 }

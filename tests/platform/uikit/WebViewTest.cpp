@@ -1,3 +1,4 @@
+#include "PageAnswers.h"
 #include "PageBudgets.h"
 #include "PlatformTest.h"
 #include "StubServer.h"
@@ -262,7 +263,7 @@ TEST_F(UIWebViewTest, ScriptsSeeThePageAsItIsLaidOut)
         EXPECT_EQ(web->pageText(), c.text);
         EXPECT_EQ(web->pageTitle(), c.title);
         ASSERT_NE(web->page(), nullptr);
-        EXPECT_FALSE(web->page()->boxes("p").empty()) << "laid out";
+        EXPECT_FALSE(PageAnswers::boxes(web->page(), "p").empty()) << "laid out";
     }
 }
 
@@ -307,7 +308,7 @@ TEST(PDFRendererTest, APDFLeavesARendererStartedForTheNextPage)
     cairo_surface_destroy(surface);
     const auto bytes = NSFileManager::defaultManager().contentsAtPath(path);
     ASSERT_TRUE(bytes);
-    const auto pdf = PDFDocument::documentWithData(*bytes);
+    const auto pdf = PageAnswers::openPDF(*bytes);
     ASSERT_TRUE(pdf);
     // A few ticks of the process clock pass, so that a renderer started from now on is seen as later.
     std::this_thread::sleep_for(std::chrono::milliseconds(50));

@@ -5,6 +5,9 @@
 // without end, costs the application's own process no memory: its script renderer is killed, and
 // the screen and the rest of the application go on.
 #include "ComposedAppTest.h"
+#include "PageAnswers.h"
+#include "StubServer.h"
+#include "TestPictures.h"
 
 #include "CGContext.h"
 #include "JSContext.h"
@@ -22,6 +25,9 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/syscall.h>
+#include <thread>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -233,7 +239,7 @@ TEST_F(HostilePagesAppTest, ABannerNamingTheApplicationsDocumentsShowsNothingOfT
     EXPECT_EQ(page->url(), "file://" + secret);
     advance(1);
     EXPECT_EQ(page->webView()->pageText().find("application-documents"), std::string::npos);
-    EXPECT_FALSE(page->webView()->page() && !page->webView()->page()->boxes("p").empty());
+    EXPECT_FALSE(page->webView()->page() && !PageAnswers::boxes(page->webView()->page(), "p").empty());
 }
 
 // Doubles a text and keeps every one; when memory runs out it starts again.
@@ -298,6 +304,148 @@ TEST_P(HostileScriptAppTest, TheScreenAndTheApplicationGoOnAndTheApplicationsMem
     ASSERT_TRUE(label);
     EXPECT_GT(inkOfDrawing(*label), 50u);
 }
+
+// The main thread's time between two looks that it spent neither running nor waiting for a
+// processor (its schedstat): time it was held waiting for something, as a busy machine does not
+// make it.
+class MainThreadHold {
+public:
+    MainThreadHold() { m_last = read(); }
+    // The hold since the last look, in milliseconds; the longest is kept.
+    double look()
+    {
+        const Sample now = read();
+        const double held = double((now.wall - m_last.wall) - (now.run - m_last.run) - (now.wait - m_last.wait)) / 1e6;
+        m_last = now;
+        m_longest = std::max(m_longest, held);
+        return held;
+    }
+    double longest() const { return m_longest; }
+
+private:
+    struct Sample {
+        int64_t wall = 0, run = 0, wait = 0;
+    };
+    static Sample read()
+    {
+        Sample sample;
+        std::ifstream stat("/proc/self/task/" + std::to_string(syscall(SYS_gettid)) + "/schedstat");
+        stat >> sample.run >> sample.wait;
+        sample.wall =
+            std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+                .count();
+        return sample;
+    }
+    Sample m_last;
+    double m_longest = 0;
+};
+
+// Pictures that come one by one, a little apart, from a server of their own.
+class SlowPictures {
+public:
+    SlowPictures()
+        : m_server([](const httplib::Request&, httplib::Response& response) {
+              std::this_thread::sleep_for(std::chrono::milliseconds(20));
+              response.set_content(TestPictures::blackPng(60, 40), "image/png");
+          })
+    {
+    }
+    std::string page() const
+    {
+        std::string html = "<p>保障计划</p>";
+        for (int i = 0; i < 100; ++i)
+            html += "<div style=\"float:left; width:30%\"><img src=\"" +
+                    m_server.url("/p/" + std::to_string(i) + ".png") + "\"><p>第" + std::to_string(i) + "项</p></div>";
+        return html;
+    }
+
+private:
+    StubServer m_server;
+};
+
+struct SlowPlan {
+    const char* name;
+    std::function<std::string()> page;
+};
+
+class SlowPlanPageTest : public HostilePagesAppTest, public ::testing::WithParamInterface<SlowPlan> {
+protected:
+    void SetUp() override
+    {
+        planPage = GetParam().page();
+        HostilePagesAppTest::SetUp();
+    }
+};
+
+// While the product's plan page is slow to show, the person scrolls the detail and taps: the main
+// loop turns with no hold over 50 ms, and the next tab answers a tap within 100 ms.
+TEST_P(SlowPlanPageTest, TheMainThreadIsNeverHeldForThePage)
+{
+    selectTab(kGuaranteeTab);
+    auto card = firstProductCard();
+    ASSERT_TRUE(card);
+    MainThreadHold hold;
+    ASSERT_TRUE(tapOver(card));
+    hold.look();
+    advance(1);
+    hold.look();
+    auto detail = std::dynamic_pointer_cast<GuaranteeDetailViewController>(top());
+    ASSERT_TRUE(detail);
+    std::shared_ptr<UIWebView> plan;
+    const auto began = std::chrono::steady_clock::now();
+    auto shown = began;
+    // Shown, drawn and scrolled as long as the page takes, and some seconds after.
+    int turns = 0;
+    while (plan ? std::chrono::steady_clock::now() - shown < std::chrono::seconds(3)
+                : std::chrono::steady_clock::now() - began < std::chrono::seconds(60)) {
+        NSRunLoop::mainRunLoop().runOnce(0.005);
+        hold.look();
+        if (++turns % 10 == 0) {
+            if (!plan) {
+                auto pages = findAll<UIWebView>([&](UIWebView& w) {
+                    return w.isDescendantOfView(detail->view().get()) && w.page() && !w.isLoading();
+                });
+                plan = pages.empty() ? nullptr : pages.front();
+                shown = std::chrono::steady_clock::now();
+            }
+            drawingOf(*window);
+            hold.look();
+            if (plan) {
+                auto scroll = plan->scrollView();
+                const double top = scroll->contentOffset().y + 10;
+                scroll->setContentOffset(CGPointMake(0, top > scroll->contentSize().height ? 0 : top));
+                hold.look();
+            }
+        }
+    }
+    ASSERT_TRUE(plan) << "the plan page shows";
+    EXPECT_LT(hold.longest(), 50) << "the longest hold of the main thread, in ms";
+
+    // The person goes back and taps another tab: it answers at once.
+    backToRoot();
+    hold.look();
+    ASSERT_TRUE(tap(tabs->tabBar()->buttonAtIndex(kUserCentreTab)));
+    EXPECT_LT(hold.look(), 100) << "the tap on the tab, in ms held";
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, SlowPlanPageTest,
+                         ::testing::Values(SlowPlan{"AHundredPicturesOneByOne",
+                                                    [] {
+                                                        static SlowPictures pictures;
+                                                        return pictures.page();
+                                                    }}),
+                         [](const ::testing::TestParamInfo<SlowPlan>& info) { return std::string(info.param.name); });
+
+// Not yet: once such a page is read, its scripts' context still waits for its script renderer on
+// the main thread (held some hundred milliseconds on a busy machine).
+INSTANTIATE_TEST_SUITE_P(DISABLED_PagesWithScriptsWaited, SlowPlanPageTest,
+                         ::testing::Values(SlowPlan{"SecondsOfLayout",
+                                                    [] {
+                                                        return "<style>" + repeatedPiece("div > ", 2000) +
+                                                               "p { color: red }</style>" +
+                                                               repeatedPiece("<div><p>保障计划</p></div>", 400);
+                                                    }}),
+                         [](const ::testing::TestParamInfo<SlowPlan>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     Scripts, HostileScriptAppTest,

@@ -186,6 +186,9 @@ TEST_F(DocumentViewerTest, EveryDownloadedPolicyIsDrawnOnItsPage)
         ASSERT_TRUE(waitFor([&] { return viewer->webView()->pdfDocument() != nullptr; }));
         waitForPage(viewer);
         ASSERT_GE(viewer->webView()->pdfDocument()->pageCount(), 1);
+        // The first frame asks for the page; it comes from the document's renderer.
+        inkedShare(viewer->webView());
+        ASSERT_TRUE(waitFor([&] { return !viewer->webView()->pdfDocument()->drawing(); }));
         const double first = inkedShare(viewer->webView());
         EXPECT_GT(first, 0.002) << "the policy's text is drawn";
         EXPECT_DOUBLE_EQ(inkedShare(viewer->webView()), first) << "a later frame draws the same page";
@@ -223,6 +226,8 @@ TEST_F(DocumentViewerTest, TheWindowShowsThePolicyPageOnceItArrivesAtBothSizes)
             EXPECT_EQ(inked(picture(1.0)), 0) << "nothing shows while the policy downloads";
         }
         ASSERT_TRUE(waitFor([&] { return page->pdfDocument() != nullptr; }));
+        picture(1.0);
+        ASSERT_TRUE(waitFor([&] { return !page->pdfDocument()->drawing(); }));
         for (int frame = 0; frame < 2; ++frame) {
             const auto shown = picture(1.0);
             const uint32_t blue = band(shown);
@@ -252,8 +257,10 @@ TEST_F(DocumentViewerTest, APolicyUnderAHomeWithAddressCharactersIsShown)
     auto viewer = open({.htmlStr = addresses[0], .isShare = true});
     ASSERT_TRUE(waitFor([&] { return viewer->pdfPath().has_value(); }));
     EXPECT_EQ(viewer->pdfPath()->rfind(odd + "/Documents/", 0), 0u) << *viewer->pdfPath();
-    EXPECT_TRUE(waitFor([&] { return viewer->webView()->pdfDocument() != nullptr; }));
+    ASSERT_TRUE(waitFor([&] { return viewer->webView()->pdfDocument() != nullptr; }));
     waitForPage(viewer);
+    inkedShare(viewer->webView());
+    ASSERT_TRUE(waitFor([&] { return !viewer->webView()->pdfDocument()->drawing(); }));
     EXPECT_GT(inkedShare(viewer->webView()), 0.002);
     advance(2.5);
     ASSERT_TRUE(tapRightBarButton(viewer));

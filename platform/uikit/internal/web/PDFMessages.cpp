@@ -35,9 +35,9 @@ std::string pageSizesFrame(const std::vector<PageSize>& sizes)
     return out.frame();
 }
 
-std::string pixelsFrame(uint32_t width, uint32_t height, std::string_view rows)
+std::string pixelsFrame(uint32_t width, uint32_t height)
 {
-    return Writer(Kind::PDFPixels).u32(width).u32(height).text(rows).frame();
+    return Writer(Kind::PDFPixels).u32(width).u32(height).frame();
 }
 
 bool drawable(uint64_t width, uint64_t height)
@@ -100,8 +100,7 @@ std::optional<PagePixels> readPixels(std::string_view body, uint32_t width, uint
     const bool failed = pixels.width == 0 && pixels.height == 0;
     if (!failed && (pixels.width != width || pixels.height != height || !drawable(width, height)))
         return std::nullopt;
-    const size_t expected = size_t{pixels.width} * pixels.height * 4;
-    if (!in.text(pixels.rows, expected) || pixels.rows.size() != expected || !in.complete())
+    if (!in.complete())
         return std::nullopt;
     return pixels;
 }

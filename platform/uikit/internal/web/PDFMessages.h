@@ -12,8 +12,8 @@
 
 // The PDF messages between the application and its renderer (RendererMessage frames): a
 // document's bytes in (PDFOpen), its pages' sizes out (PDFPageSizes); a page and the pixels to
-// fill in (PDFDraw), those pixels out (PDFPixels). The application reads what comes back as
-// outside bytes: a reader answers nullopt for anything that does not add up.
+// fill in (PDFDraw), answered by PDFPixels once the renderer left them in the drawing area. The application reads what
+// comes back as outside bytes: a reader answers nullopt for anything that does not add up.
 namespace PDFMessages {
 
 struct PageSize {
@@ -23,20 +23,20 @@ struct PageSize {
 struct PagePixels {
     uint32_t width = 0; // 0 x 0: the page could not be drawn
     uint32_t height = 0;
-    std::string rows; // premultiplied ARGB32, 4 bytes a pixel, no padding
 };
 
 // The most pages a document answers with (the rest are left out), and the sides a page may have
 // in points: larger ones are drawn at this size.
 inline constexpr size_t kMaxPages = 10000;
 inline constexpr double kMaxPageSide = 14400;
-// The most pixels a page is drawn into (32 MiB of pixels, within RendererMessage::kMaxBytes).
-inline constexpr uint64_t kMaxPagePixels = uint64_t{8} << 20;
+// The most pixels a page is drawn into: the drawing area's (RendererMessage::kDrawingBytes).
+inline constexpr uint64_t kMaxPagePixels = RendererMessage::kDrawingBytes / 4;
 
 std::string openFrame(std::string_view bytes);
 std::string drawFrame(uint32_t page, uint32_t width, uint32_t height);
 std::string pageSizesFrame(const std::vector<PageSize>& sizes);
-std::string pixelsFrame(uint32_t width, uint32_t height, std::string_view rows);
+// The rows are in the drawing area: premultiplied native-endian ARGB32, 4 bytes a pixel, no gap.
+std::string pixelsFrame(uint32_t width, uint32_t height);
 
 // Whether a page may be drawn into `width` x `height` pixels.
 bool drawable(uint64_t width, uint64_t height);

@@ -20,6 +20,8 @@ inline constexpr size_t kElements = 10000;
 inline constexpr size_t kDepth = 256;
 // Tables inside tables: a table nested deeper shows its cells' content without the table.
 inline constexpr size_t kTableNesting = 4;
+// A page's title as the application reads it: a longer one is cut.
+inline constexpr size_t kTitleBytes = size_t{64} << 10;
 // Text held (text, attributes and style sheets, in UTF-8 bytes), of which style sheets at most
 // kStyleBytes; a word is measured and drawn kWordBytes at a time at most.
 inline constexpr size_t kTextBytes = size_t{256} << 10;

@@ -14,10 +14,10 @@
 // new kind takes the next free number of its direction; its fields are its own.
 namespace RendererMessage {
 
-// The largest frame either side sends or accepts: a page's bytes, a picture's, a PDF page's pixels.
+// The largest frame either side sends or accepts: a page's bytes, a picture's, a PDF's.
 inline constexpr size_t kMaxBytes = size_t{48} << 20;
 // The drawing area both sides map (the renderer's descriptor 4, sealed at this size): a page's
-// drawing is left there, not sent. A rect past it is drawn at a lower scale.
+// drawing and a PDF page's pixels are left there, not sent. A rect past it is drawn at a lower scale.
 inline constexpr size_t kDrawingBytes = size_t{16} << 20;
 
 enum class Kind : uint8_t {
@@ -48,8 +48,8 @@ enum class Kind : uint8_t {
     Fetch = 70,        // address, wait (0 or 1): a resource the page needs; with wait the renderer
                        // waits for the Fetched answer before it goes on
     PDFPageSizes = 71, // count, then width, height (f64 points) each: none when no document
-    PDFPixels = 72,    // pixel width, height (u32; 0 x 0 when not drawn), then the rows, premultiplied
-                       // native-endian ARGB32 (4 bytes a pixel, no gap)
+    PDFPixels = 72,    // pixel width, height (u32; 0 x 0 when not drawn): the rows are left in the
+                       // drawing area, as Pixels' are
     Call = 73,         // object, method, argument count, values: a script calls an installed
                        // object's method and waits for the Answer
     Completion = 74,   // an Evaluate's (or other script message's) outcome

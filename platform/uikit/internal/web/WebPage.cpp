@@ -4,8 +4,8 @@
 #include "LocalDocuments.h"
 #include "NSLog.h"
 #include "NSURLSession.h"
+#include "RendererHost.h"
 #include "RendererMessage.h"
-#include "RendererProcess.h"
 #include "internal/web/PageLimits.h"
 
 #include <cairo.h>
@@ -26,7 +26,6 @@ double g_frameSeconds = PageLimits::kFrameSeconds;
 // Bounds on what the renderer may answer: no page is larger, no address or selector longer.
 constexpr double kMaxCoordinate = 1e7;
 constexpr size_t kMaxAddress = 64 << 10;
-constexpr size_t kMaxTitle = 64 << 10;
 constexpr double kMaxScale = 4;
 
 bool sane(double value, double low, double high)
@@ -62,7 +61,7 @@ bool isWebAddress(const std::string& url)
 std::shared_ptr<WebPage> WebPage::create(const std::string& html, const std::string& baseURL)
 {
     std::shared_ptr<WebPage> page(new WebPage(html, baseURL));
-    if (!page->start(false) && !(page->m_hasContent && page->start(true)))
+    if (!page->start(false))
         page->fail();
     page->m_html.clear();
     return page;
@@ -72,9 +71,11 @@ WebPage::WebPage(std::string html, std::string baseURL) : m_html(std::move(html)
 
 WebPage::~WebPage()
 {
+    if (m_frame)
+        cairo_surface_destroy(m_frame);
     // A renderer that drew its page well serves the next one.
-    if (m_renderer && !m_showsText && !m_failed)
-        RendererProcess::giveBack(std::move(m_renderer));
+    if (m_host && !m_showsText && !m_failed)
+        m_host->giveBack();
 }
 
 void WebPage::setRemoteImageLoader(RemoteLoader loader)
@@ -99,87 +100,105 @@ double WebPage::firstDrawBudget()
     return g_firstDrawSeconds;
 }
 
+double WebPage::frameBudget()
+{
+    return g_frameSeconds;
+}
+
 int WebPage::rendererPid() const
 {
-    return m_renderer ? m_renderer->pid() : 0;
+    return m_host ? m_host->pid() : 0;
 }
 
-// Until the page is first drawn its steps share the first drawing's budget; each step, later ones
-// alone, has at least a frame's.
-int64_t WebPage::deadline()
-{
-    const int64_t frame = RendererMessage::nowMilliseconds() + int64_t(g_frameSeconds * 1000);
-    return m_drawn ? frame : std::max(frame, m_firstDrawDeadline);
-}
-
+// Until the page is first drawn its steps share the first drawing's budget (the host's floor);
+// each step, later ones alone, has at least a frame's.
 bool WebPage::start(bool asText)
 {
-    m_firstDrawDeadline = RendererMessage::nowMilliseconds() + int64_t(g_firstDrawSeconds * 1000);
     m_drawn = false;
     m_showsText = asText;
-    m_renderer = RendererProcess::take();
-    if (!m_renderer)
+    m_host = RendererHost::start();
+    if (!m_host)
         return false;
+    m_host->setDeadlineFloor(RendererMessage::nowMilliseconds() + int64_t(g_firstDrawSeconds * 1000));
+    std::weak_ptr<WebPage> weak = weak_from_this();
+    m_host->onMessage = [weak](Reader& in, const std::string&) {
+        auto self = weak.lock();
+        return self && self->onMessage(in);
+    };
+    m_host->onFailure = [weak, host = m_host.get()] {
+        auto self = weak.lock();
+        if (self && self->m_host.get() == host)
+            self->rendererFailed();
+    };
     const std::string& html = asText ? m_document.text() : m_html;
-    const auto body = exchange(Writer(Kind::Load).text(html).text(m_baseURL).u32(asText ? 1 : 0).frame(),
-                               uint8_t(Kind::Size), m_firstDrawDeadline);
-    if (!body || !readSize(*body)) {
-        m_renderer.reset();
-        return false;
+    m_host->request(Writer(Kind::Load).text(html).text(m_baseURL).u32(asText ? 1 : 0).frame(), Kind::Size,
+                    int64_t(g_frameSeconds * 1000), [weak, host = m_host.get()](std::optional<std::string> body) {
+                        auto self = weak.lock();
+                        if (self && body && self->m_host.get() == host && !self->readSize(*body))
+                            self->m_host->fail("its page's size does not add up");
+                    });
+    if (m_laidOut) {
+        m_host->request(Writer(Kind::Layout).f64(m_width).f64(m_viewportHeight).frame(), Kind::Size,
+                        int64_t(g_frameSeconds * 1000), [weak, host = m_host.get()](std::optional<std::string> body) {
+                            auto self = weak.lock();
+                            if (self && body && self->m_host.get() == host && !self->readSize(*body))
+                                self->m_host->fail("its page's size does not add up");
+                        });
     }
     return true;
 }
 
-std::optional<std::string> WebPage::request(const std::string& frame, uint8_t kind)
+// The renderer failed on the page: the page as its text, in a new one; else the page failed.
+void WebPage::rendererFailed()
 {
-    if (m_failed)
-        return std::nullopt;
-    if (auto body = exchange(frame, kind, deadline()))
-        return body;
-    // The renderer failed on the page: the page as its text, in a new one.
-    m_renderer.reset();
+    auto keepAlive = shared_from_this();
+    auto failed = std::move(m_host);
     if (!m_showsText && m_hasContent && start(true)) {
-        const auto laidOut = !m_laidOut ? std::optional<std::string>("")
-                                        : exchange(Writer(Kind::Layout).f64(m_width).f64(m_viewportHeight).frame(),
-                                                   uint8_t(Kind::Size), deadline());
-        if (laidOut && (!m_laidOut || readSize(*laidOut))) {
-            if (auto body = exchange(frame, kind, deadline()))
-                return body;
-        }
+        changed();
+        return;
     }
     fail();
-    return std::nullopt;
 }
 
-// One request and its reply; the renderer's own requests on the way are served. Anything else,
-// or nothing by the deadline, is the renderer's failure.
-std::optional<std::string> WebPage::exchange(const std::string& frame, uint8_t kind, int64_t deadline)
+void WebPage::request(std::string frame, Kind kind, Reply reply)
 {
-    if (!m_renderer || !m_renderer->send(frame))
-        return std::nullopt;
-    while (true) {
-        auto body = m_renderer->receive(deadline);
-        if (!body)
-            return std::nullopt;
-        Reader in(*body);
-        if (!in.kind())
-            return std::nullopt;
-        if (uint8_t(*in.kind()) == kind)
-            return body;
-        if (*in.kind() == Kind::Content && !m_hasContent && readContent(in))
-            continue;
-        if (*in.kind() == Kind::Fetch && serveFetch(in))
-            continue;
-        NSLog("the page renderer answered what was not asked: it is stopped");
-        return std::nullopt;
+    if (m_failed || !m_host) {
+        dispatch_async(dispatch_get_main_queue(), [reply = std::move(reply)] { reply(std::nullopt); });
+        return;
     }
+    std::weak_ptr<WebPage> weak = weak_from_this();
+    const RendererHost* asked = m_host.get();
+    // Asked again, once, of the renderer that took a failed one's place.
+    auto again = [weak, asked, frame, kind, reply](std::optional<std::string> body) mutable {
+        auto self = weak.lock();
+        if (body || !self || self->m_failed || !self->m_host || self->m_host.get() == asked) {
+            reply(std::move(body));
+            return;
+        }
+        self->m_host->request(std::move(frame), kind, int64_t(g_frameSeconds * 1000), std::move(reply));
+    };
+    m_host->request(std::move(frame), kind, int64_t(g_frameSeconds * 1000), std::move(again));
+}
+
+void WebPage::whenSettled(std::function<void()> done)
+{
+    request(std::string(), Kind(0), [done = std::move(done)](const std::optional<std::string>&) { done(); });
+}
+
+bool WebPage::onMessage(Reader& in)
+{
+    if (*in.kind() == Kind::Content && !m_hasContent)
+        return readContent(in);
+    if (*in.kind() == Kind::Fetch)
+        return serveFetch(in);
+    return false;
 }
 
 bool WebPage::readContent(Reader& in)
 {
     std::string title, text;
     uint32_t count = 0;
-    if (!in.text(title, kMaxTitle) || !in.text(text, 4 * PageLimits::kTextBytes) || !in.u32(count) ||
+    if (!in.text(title, PageLimits::kTitleBytes) || !in.text(text, 4 * PageLimits::kTextBytes) || !in.u32(count) ||
         count > PageLimits::kElements)
         return false;
     std::vector<std::string> scripts(count);
@@ -203,14 +222,14 @@ bool WebPage::serveFetch(Reader& in)
     if (wait) {
         const auto bytes = LocalDocuments::readForPage(url, m_baseURL);
         const bool found = bytes && bytes->size() < RendererMessage::kMaxBytes - 2 * kMaxAddress;
-        return m_renderer->send(
-            Writer(Kind::Fetched).text(url).u32(found ? 1 : 0).text(found ? *bytes : std::string()).frame());
+        m_host->send(Writer(Kind::Fetched).text(url).u32(found ? 1 : 0).text(found ? *bytes : std::string()).frame());
+        return true;
     }
     if (!isWebAddress(url))
         return true;
     std::weak_ptr<WebPage> weak = weak_from_this();
     remoteImageLoader()(url, [weak, url](std::optional<std::string> bytes) {
-        // A cached picture may answer at once, inside this exchange: it is laid in on a later turn.
+        // A cached picture may answer at once: it is laid in on a later turn.
         dispatch_async(dispatch_get_main_queue(), [weak, url, bytes = std::move(bytes)] {
             if (auto self = weak.lock())
                 self->pictureFetched(url, bytes);
@@ -224,25 +243,37 @@ void WebPage::pictureFetched(const std::string& url, const std::optional<std::st
     if (m_failed || m_showsText)
         return;
     const bool found = bytes && bytes->size() < RendererMessage::kMaxBytes - 2 * kMaxAddress;
-    const auto body =
-        request(Writer(Kind::Fetched).text(url).u32(found ? 1 : 0).text(found ? *bytes : std::string()).frame(),
-                uint8_t(Kind::Size));
-    if (!body || !readSize(*body))
-        return;
-    auto keepAlive = shared_from_this();
-    if (onChange)
-        onChange();
+    std::weak_ptr<WebPage> weak = weak_from_this();
+    request(Writer(Kind::Fetched).text(url).u32(found ? 1 : 0).text(found ? *bytes : std::string()).frame(), Kind::Size,
+            [weak](std::optional<std::string> body) {
+                auto self = weak.lock();
+                if (!self || !body)
+                    return;
+                if (!self->readSize(*body)) {
+                    self->fail();
+                    return;
+                }
+                self->changed();
+            });
 }
 
 bool WebPage::readSize(const std::string& body)
 {
     Reader in(body);
     double width = 0, height = 0;
-    if (!in.f64(width) || !in.f64(height) || !in.complete() || !sane(width, 0, kMaxCoordinate) ||
-        !sane(height, 0, kMaxCoordinate))
+    if (!in.f64(width) || !in.f64(height) || !in.complete() || !(width >= 0) || !(height >= 0))
         return false;
-    m_contentSize = CGSizeMake(width, height);
+    // A page larger than any drawing is drawn to the bound.
+    m_contentSize = CGSizeMake(std::min(width, kMaxCoordinate), std::min(height, kMaxCoordinate));
     return true;
+}
+
+void WebPage::changed()
+{
+    auto keepAlive = shared_from_this();
+    ++m_version;
+    if (onChange)
+        onChange();
 }
 
 void WebPage::layout(double width, double viewportHeight)
@@ -252,17 +283,33 @@ void WebPage::layout(double width, double viewportHeight)
     viewportHeight = sane(viewportHeight, 0, kMaxCoordinate) ? viewportHeight : 0;
     if (m_laidOut && width == m_width && viewportHeight == m_viewportHeight)
         return;
-    const auto body = request(Writer(Kind::Layout).f64(width).f64(viewportHeight).frame(), uint8_t(Kind::Size));
-    if (!body)
-        return;
-    if (!readSize(*body)) {
-        fail();
-        return;
-    }
     m_width = width;
     m_viewportHeight = viewportHeight;
     m_laidOut = true;
+    std::weak_ptr<WebPage> weak = weak_from_this();
+    request(Writer(Kind::Layout).f64(width).f64(viewportHeight).frame(), Kind::Size,
+            [weak](std::optional<std::string> body) {
+                auto self = weak.lock();
+                if (!self || !body)
+                    return;
+                if (!self->readSize(*body)) {
+                    self->fail();
+                    return;
+                }
+                self->changed();
+            });
 }
+
+namespace {
+
+bool contains(CGRect outer, CGRect inner)
+{
+    return inner.origin.x >= outer.origin.x && inner.origin.y >= outer.origin.y &&
+           inner.origin.x + inner.size.width <= outer.origin.x + outer.size.width &&
+           inner.origin.y + inner.size.height <= outer.origin.y + outer.size.height;
+}
+
+} // namespace
 
 void WebPage::draw(cairo_t* cr, CGRect clip)
 {
@@ -271,111 +318,172 @@ void WebPage::draw(cairo_t* cr, CGRect clip)
     double dx = 1, dy = 0;
     cairo_user_to_device_distance(cr, &dx, &dy);
     const double wanted = std::clamp(std::hypot(dx, dy), 0.1, kMaxScale);
-    const auto body = request(Writer(Kind::Draw)
-                                  .f64(clip.origin.x)
-                                  .f64(clip.origin.y)
-                                  .f64(clip.size.width)
-                                  .f64(clip.size.height)
-                                  .f64(wanted)
-                                  .frame(),
-                              uint8_t(Kind::Pixels));
-    if (!body)
+    if (m_frame) {
+        cairo_save(cr);
+        cairo_translate(cr, m_frameArea.origin.x, m_frameArea.origin.y);
+        cairo_scale(cr, 1 / m_frameScale, 1 / m_frameScale);
+        cairo_set_source_surface(cr, m_frame, 0, 0);
+        cairo_paint(cr);
+        cairo_restore(cr);
+    }
+    const bool covered =
+        m_frame && m_frameVersion == m_version && m_frameWanted == wanted && contains(m_frameArea, clip);
+    if (covered || m_frameAsked)
         return;
-    Reader in(*body);
+    // Half a clip more above and below, so that a scroll finds its pixels there.
+    CGRect area = clip;
+    area.origin.y = std::max(0.0, clip.origin.y - clip.size.height / 2);
+    area.size.height = clip.origin.y + clip.size.height * 1.5 - area.origin.y;
+    m_frameAsked = true;
+    std::weak_ptr<WebPage> weak = weak_from_this();
+    request(Writer(Kind::Draw)
+                .f64(area.origin.x)
+                .f64(area.origin.y)
+                .f64(area.size.width)
+                .f64(area.size.height)
+                .f64(wanted)
+                .frame(),
+            Kind::Pixels, [weak, area, wanted, version = m_version](std::optional<std::string> body) {
+                auto self = weak.lock();
+                if (!self)
+                    return;
+                self->m_frameAsked = false;
+                if (body)
+                    self->framed(*body, area, wanted, version);
+            });
+}
+
+// The renderer waits for its next message: the drawing area holds this frame, copied out once.
+void WebPage::framed(const std::string& body, CGRect area, double wanted, uint64_t version)
+{
+    Reader in(body);
     double scale = 0;
     uint32_t width = 0, height = 0;
     const bool whole = in.f64(scale) && in.u32(width) && in.u32(height) && in.complete() &&
-                       sane(scale, 0.001, wanted) && width <= std::ceil(clip.size.width * scale) + 1 &&
-                       height <= std::ceil(clip.size.height * scale) + 1 &&
+                       sane(scale, 0.001, wanted) && width <= std::ceil(area.size.width * scale) + 1 &&
+                       height <= std::ceil(area.size.height * scale) + 1 &&
                        size_t(width) * size_t(height) * 4 <= RendererMessage::kDrawingBytes;
-    if (!whole) {
+    if (!whole || !m_host || !m_host->drawing()) {
         NSLog("the page renderer's drawing does not add up: it is stopped");
         fail();
         return;
     }
-    m_drawn = true;
-    if (!width || !height)
-        return;
-    // The renderer waits for its next message: the drawing area holds this drawing.
-    cairo_surface_t* surface =
-        cairo_image_surface_create_for_data(const_cast<unsigned char*>(m_renderer->drawing()), CAIRO_FORMAT_ARGB32,
-                                            int(width), int(height), int(width) * 4);
-    cairo_save(cr);
-    cairo_translate(cr, clip.origin.x, clip.origin.y);
-    cairo_scale(cr, 1 / scale, 1 / scale);
-    cairo_set_source_surface(cr, surface, 0, 0);
-    cairo_paint(cr);
-    cairo_restore(cr);
-    cairo_surface_destroy(surface);
+    if (!m_drawn) {
+        m_drawn = true;
+        m_host->setDeadlineFloor(0);
+    }
+    cairo_surface_t* surface = nullptr;
+    if (width && height) {
+        surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(width), int(height));
+        if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(surface);
+            return;
+        }
+        cairo_surface_flush(surface);
+        unsigned char* data = cairo_image_surface_get_data(surface);
+        const size_t stride = size_t(cairo_image_surface_get_stride(surface));
+        const size_t row = size_t(width) * 4;
+        for (uint32_t y = 0; y < height; ++y)
+            std::memcpy(data + stride * y, m_host->drawing() + row * y, row);
+        cairo_surface_mark_dirty(surface);
+    }
+    if (m_frame)
+        cairo_surface_destroy(m_frame);
+    m_frame = surface;
+    m_frameArea = area;
+    m_frameScale = scale;
+    m_frameWanted = wanted;
+    m_frameVersion = version;
+    auto keepAlive = shared_from_this();
+    if (onChange)
+        onChange();
 }
 
-std::optional<std::string> WebPage::linkAt(CGPoint point)
+void WebPage::linkAt(CGPoint point, std::function<void(std::optional<std::string>)> done)
 {
     if (m_failed || !sane(point.x, -kMaxCoordinate, kMaxCoordinate) || !sane(point.y, -kMaxCoordinate, kMaxCoordinate))
-        return std::nullopt;
-    const auto body = request(Writer(Kind::LinkAt).f64(point.x).f64(point.y).frame(), uint8_t(Kind::Link));
-    if (!body)
-        return std::nullopt;
-    Reader in(*body);
-    uint32_t found = 0;
-    std::string url;
-    if (!in.u32(found) || !in.text(url, kMaxAddress) || !in.complete() || found > 1) {
-        fail();
-        return std::nullopt;
-    }
-    return found ? std::optional<std::string>(std::move(url)) : std::nullopt;
+        return done(std::nullopt);
+    std::weak_ptr<WebPage> weak = weak_from_this();
+    request(Writer(Kind::LinkAt).f64(point.x).f64(point.y).frame(), Kind::Link,
+            [weak, done = std::move(done)](std::optional<std::string> body) {
+                auto self = weak.lock();
+                if (!self || !body)
+                    return done(std::nullopt);
+                Reader in(*body);
+                uint32_t found = 0;
+                std::string url;
+                if (!in.u32(found) || !in.text(url, kMaxAddress) || !in.complete() || found > 1) {
+                    self->fail();
+                    return done(std::nullopt);
+                }
+                done(found ? std::optional<std::string>(std::move(url)) : std::nullopt);
+            });
 }
 
-std::vector<CGRect> WebPage::boxes(const std::string& selector)
+void WebPage::boxes(const std::string& selector, std::function<void(std::vector<CGRect>)> done)
 {
-    std::vector<CGRect> result;
     if (m_failed || selector.size() > 4096)
-        return result;
-    const auto body = request(Writer(Kind::Boxes).text(selector).frame(), uint8_t(Kind::BoxList));
-    if (!body)
-        return result;
-    Reader in(*body);
-    uint32_t count = 0;
-    if (!in.u32(count) || count > body->size() / 32) {
-        fail();
-        return result;
-    }
-    result.reserve(count);
-    for (uint32_t i = 0; i < count; ++i) {
-        double x = 0, y = 0, w = 0, h = 0;
-        if (!in.f64(x) || !in.f64(y) || !in.f64(w) || !in.f64(h) || !sane(x, -kMaxCoordinate, kMaxCoordinate) ||
-            !sane(y, -kMaxCoordinate, kMaxCoordinate) || !sane(w, 0, kMaxCoordinate) || !sane(h, 0, kMaxCoordinate)) {
-            fail();
-            return {};
-        }
-        result.push_back(CGRectMake(x, y, w, h));
-    }
-    if (!in.complete()) {
-        fail();
-        return {};
-    }
-    return result;
+        return done({});
+    std::weak_ptr<WebPage> weak = weak_from_this();
+    request(Writer(Kind::Boxes).text(selector).frame(), Kind::BoxList,
+            [weak, done = std::move(done)](std::optional<std::string> body) {
+                auto self = weak.lock();
+                if (!self || !body)
+                    return done({});
+                Reader in(*body);
+                uint32_t count = 0;
+                if (!in.u32(count) || count > body->size() / 32) {
+                    self->fail();
+                    return done({});
+                }
+                std::vector<CGRect> result;
+                result.reserve(count);
+                for (uint32_t i = 0; i < count; ++i) {
+                    double x = 0, y = 0, w = 0, h = 0;
+                    if (!in.f64(x) || !in.f64(y) || !in.f64(w) || !in.f64(h) || !std::isfinite(x) ||
+                        !std::isfinite(y) || !(w >= 0) || !(h >= 0)) {
+                        self->fail();
+                        return done({});
+                    }
+                    // A box past the bound of a page's size lies at its bound.
+                    const auto bounded = [](double v) { return std::clamp(v, -kMaxCoordinate, kMaxCoordinate); };
+                    result.push_back(CGRectMake(bounded(x), bounded(y), bounded(w), bounded(h)));
+                }
+                if (!in.complete()) {
+                    self->fail();
+                    return done({});
+                }
+                done(std::move(result));
+            });
 }
 
-size_t WebPage::picturePixels()
+void WebPage::picturePixels(std::function<void(size_t)> done)
 {
     if (m_failed)
-        return 0;
-    const auto body = request(Writer(Kind::Pictures).frame(), uint8_t(Kind::Count));
-    if (!body)
-        return 0;
-    Reader in(*body);
-    uint32_t pixels = 0;
-    if (!in.u32(pixels) || !in.complete()) {
-        fail();
-        return 0;
-    }
-    return pixels;
+        return done(0);
+    std::weak_ptr<WebPage> weak = weak_from_this();
+    request(Writer(Kind::Pictures).frame(), Kind::Count,
+            [weak, done = std::move(done)](std::optional<std::string> body) {
+                auto self = weak.lock();
+                if (!self || !body)
+                    return done(0);
+                Reader in(*body);
+                uint32_t pixels = 0;
+                if (!in.u32(pixels) || !in.complete()) {
+                    self->fail();
+                    return done(0);
+                }
+                done(pixels);
+            });
 }
 
 void WebPage::fail()
 {
-    m_renderer.reset();
+    if (m_host) {
+        auto host = std::move(m_host);
+        host->onFailure = nullptr;
+        host->fail("the page failed");
+    }
     if (m_failed)
         return;
     m_failed = true;

@@ -3,6 +3,7 @@
 #include "UIGeometry.h"
 #include "internal/HTMLDocument.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -10,20 +11,25 @@
 #include <vector>
 
 typedef struct _cairo cairo_t;
-class RendererProcess;
+typedef struct _cairo_surface cairo_surface_t;
+class RendererHost;
 namespace RendererMessage {
 class Reader;
+enum class Kind : uint8_t;
 }
 
 // A server's HTML page as a web view shows it: read, laid out with CSS and drawn by a page
-// renderer, a program of its own (RendererProcess), under the system's limits and the web view's
-// wall-clock budgets (PageLimits.h). Everything it answers comes from the renderer and is read as
-// outside bytes. A renderer past a budget, gone or answering garbage is killed; the page is then
-// shown as its text by a new renderer, and when that fails too the page has failed: it answers as
-// an empty page and runs onFailure once. Main thread only.
+// renderer, a program of its own (RendererHost), under the system's limits and the web view's
+// wall-clock budgets (PageLimits.h). Nothing here waits for the renderer: what is asked is answered
+// later, on the main thread, and the page draws the last pixels it holds. Everything it answers
+// comes from the renderer and is read as outside bytes. A renderer past a budget, gone or answering
+// garbage is killed; the page is then shown as its text by a new renderer (what was asked is asked
+// of it again), and when that fails too the page has failed: it answers as an empty page and runs
+// onFailure once. Main thread only.
 class WebPage : public std::enable_shared_from_this<WebPage> {
 public:
-    // `baseURL`: the page's address, against which pictures, style sheets and links resolve.
+    // `baseURL`: the page's address, against which pictures, style sheets and links resolve. The
+    // page is read by its renderer from now on: see whenSettled.
     static std::shared_ptr<WebPage> create(const std::string& html, const std::string& baseURL);
     // How every page loads its remote pictures' bytes (answering on the main queue, nullopt on
     // failure); by default straight over the shared session. The bytes go to the renderer as they
@@ -36,23 +42,33 @@ public:
     static void setTimeBudgets(double firstDraw, double frame);
     // The first drawing's budget in use, in seconds (a PDF's too).
     static double firstDrawBudget();
+    // The budget of each later step, in seconds (a PDF page's too).
+    static double frameBudget();
     ~WebPage();
     WebPage(const WebPage&) = delete;
     WebPage& operator=(const WebPage&) = delete;
 
-    // Lays the page out `width` points wide (again only when the width changed or a picture came).
+    // Asks for the page laid out `width` points wide (again only when the width changed); the
+    // content size follows when the renderer answers (onChange).
     void layout(double width, double viewportHeight = 0);
     CGSize contentSize() const { return m_contentSize; }
+    // Paints the last pixels held of `clip` (nothing when none), and asks for a new frame of the
+    // area when those do not cover it at its scale or the page changed since (onChange when it
+    // arrives).
     void draw(cairo_t* cr, CGRect clip);
+    // Whether a frame was asked for and has not come yet.
+    bool drawing() const { return m_frameAsked; }
+    // Runs `done` once everything asked of the page so far is answered (or the page failed).
+    void whenSettled(std::function<void()> done);
 
     // The absolute address of the link at `point` (page coordinates), if any.
-    std::optional<std::string> linkAt(CGPoint point);
+    void linkAt(CGPoint point, std::function<void(std::optional<std::string>)> done);
     // The boxes of the elements matching a CSS selector ("h1", "li", "table td"), in page coordinates.
-    std::vector<CGRect> boxes(const std::string& selector);
-    // The title from the page's <title>.
-    std::string title() const { return m_document.title(); }
+    void boxes(const std::string& selector, std::function<void(std::vector<CGRect>)> done);
     // The pixels of the pictures the page holds (see PageLimits.h).
-    size_t picturePixels();
+    void picturePixels(std::function<void(size_t)> done);
+    // The title from the page's <title> (once its content is read).
+    std::string title() const { return m_document.title(); }
     // What the page's scripts see of it, read from the same parse as its layout.
     const HTMLDocument& document() const { return m_document; }
     // Whether the page could not be shown, not even as its text.
@@ -62,38 +78,47 @@ public:
     // The renderer's process, while there is one.
     int rendererPid() const;
 
-    // Runs when a remote picture of the page arrived and the page's size may have changed.
+    // Runs when the page's size or pixels changed (laid out, a remote picture arrived, a frame came).
     std::function<void()> onChange;
     // Runs once, on a later turn of the main loop, when the page failed.
     std::function<void()> onFailure;
 
 private:
+    using Reply = std::function<void(std::optional<std::string>)>;
     WebPage(std::string html, std::string baseURL);
-    // Starts a renderer on the page (its text only, with `asText`); false when that fails.
+    // Starts a renderer on the page (its text only, with `asText`); false when none starts.
     bool start(bool asText);
-    // Sends `frame` and answers the reply of `kind`, serving what the renderer asks meanwhile;
-    // nullopt when the renderer failed (then it is replaced, as the text fallback says, and the
-    // request made again once).
-    std::optional<std::string> request(const std::string& frame, uint8_t kind);
-    std::optional<std::string> exchange(const std::string& frame, uint8_t kind, int64_t deadline);
+    // Asks the renderer; `reply` gets the answer of `kind`, or nullopt once the page failed. A
+    // renderer that fails on the way is replaced as the text fallback says, and asked again.
+    void request(std::string frame, RendererMessage::Kind kind, Reply reply);
+    void rendererFailed();
+    bool onMessage(RendererMessage::Reader& in);
     bool serveFetch(RendererMessage::Reader& in);
     bool readContent(RendererMessage::Reader& in);
     bool readSize(const std::string& body);
     void pictureFetched(const std::string& url, const std::optional<std::string>& bytes);
+    void framed(const std::string& body, CGRect area, double wanted, uint64_t version);
+    void changed();
     void fail();
-    int64_t deadline();
 
     std::string m_html;
     std::string m_baseURL;
-    std::unique_ptr<RendererProcess> m_renderer;
+    std::shared_ptr<RendererHost> m_host;
     HTMLDocument m_document;
     bool m_hasContent = false;
     bool m_showsText = false;
     bool m_failed = false;
     bool m_drawn = false; // the first drawing is done: later steps have the frame budget
-    int64_t m_firstDrawDeadline = 0;
     double m_width = 0;
     double m_viewportHeight = 0;
-    bool m_laidOut = false;
+    bool m_laidOut = false; // a layout was asked for
     CGSize m_contentSize{};
+    uint64_t m_version = 0; // counts changes of the page's layout: pixels of an older one are redrawn
+    // The last frame: its pixels, the page area they show, their scale and layout version.
+    cairo_surface_t* m_frame = nullptr;
+    CGRect m_frameArea{};
+    double m_frameScale = 0;
+    double m_frameWanted = 0; // the scale asked for
+    uint64_t m_frameVersion = 0;
+    bool m_frameAsked = false;
 };

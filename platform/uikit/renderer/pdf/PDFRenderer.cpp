@@ -3,13 +3,15 @@
 #include "PDFPages.h"
 #include "internal/web/PDFMessages.h"
 
+#include <cstring>
 #include <utility>
+#include <vector>
 
 using RendererMessage::Kind;
 using RendererMessage::Reader;
 using RendererMessage::Writer;
 
-PDFRenderer::PDFRenderer(Send send) : m_send(std::move(send)) {}
+PDFRenderer::PDFRenderer(Send send, std::span<unsigned char> drawing) : m_send(std::move(send)), m_drawing(drawing) {}
 
 PDFRenderer::~PDFRenderer() = default;
 
@@ -52,22 +54,29 @@ bool PDFRenderer::open(Reader& in)
     return true;
 }
 
-// Answers the page's pixels, or none (0 x 0) when it could not be drawn.
+// Leaves the page's pixels in the drawing area and answers their size, or none (0 x 0) when it
+// could not be drawn.
 bool PDFRenderer::draw(Reader& in)
 {
     uint32_t index = 0, width = 0, height = 0;
     if (!in.u32(index) || !in.u32(width) || !in.u32(height) || !in.complete())
         return false;
     std::optional<std::string> pixels;
-    if (m_document && PDFMessages::drawable(width, height))
+    if (m_document && PDFMessages::drawable(width, height) && size_t(width) * height * 4 <= m_drawing.size())
         pixels = m_document->draw(index, width, height);
-    m_send(pixels ? PDFMessages::pixelsFrame(width, height, *pixels) : PDFMessages::pixelsFrame(0, 0, {}));
+    if (pixels && pixels->size() == size_t(width) * height * 4) {
+        std::memcpy(m_drawing.data(), pixels->data(), pixels->size());
+        m_send(PDFMessages::pixelsFrame(width, height));
+    } else {
+        m_send(PDFMessages::pixelsFrame(0, 0));
+    }
     return true;
 }
 
 void PDFRenderer::renderOnce(const std::string& bytes)
 {
-    PDFRenderer renderer([](const std::string&) {});
+    std::vector<unsigned char> drawing(PDFMessages::kMaxPagePixels * 4);
+    PDFRenderer renderer([](const std::string&) {}, drawing);
     const std::string open = PDFMessages::openFrame(bytes);
     Reader openIn(std::string_view(open).substr(4));
     renderer.handle(openIn);

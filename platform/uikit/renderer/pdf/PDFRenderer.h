@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 
 class PDFPages;
@@ -14,7 +15,8 @@ class PDFPages;
 class PDFRenderer {
 public:
     using Send = std::function<void(const std::string& frame)>;
-    explicit PDFRenderer(Send send);
+    // `drawing`: the drawing area a page's pixels are left in.
+    PDFRenderer(Send send, std::span<unsigned char> drawing);
     ~PDFRenderer();
     PDFRenderer(const PDFRenderer&) = delete;
     PDFRenderer& operator=(const PDFRenderer&) = delete;
@@ -32,5 +34,6 @@ private:
     bool draw(RendererMessage::Reader& in);
 
     Send m_send;
+    std::span<unsigned char> m_drawing;
     std::unique_ptr<PDFPages> m_document;
 };

@@ -1,0 +1,133 @@
+#include "RendererHost.h"
+
+#include "Dispatch.h"
+#include "NSLog.h"
+
+#include <algorithm>
+#include <utility>
+
+using RendererMessage::Kind;
+
+std::shared_ptr<RendererHost> RendererHost::start(RendererProcess::Role role)
+{
+    auto process = RendererProcess::take(role);
+    // The next page or document finds a renderer started.
+    RendererProcess::prepare(role);
+    if (!process)
+        return nullptr;
+    auto host = std::make_shared<RendererHost>(std::move(process));
+    host->watch();
+    return host;
+}
+
+RendererHost::RendererHost(std::unique_ptr<RendererProcess> process) : m_process(std::move(process)) {}
+
+RendererHost::~RendererHost()
+{
+    if (m_watch)
+        RendererWatcher::shared().unwatch(m_watch);
+}
+
+void RendererHost::watch()
+{
+    m_watch = RendererWatcher::shared().watch(m_process->socket(), weak_from_this());
+}
+
+void RendererHost::request(std::string frame, Kind kind, int64_t budget, Reply reply)
+{
+    if (!m_process) {
+        // Answered as a failure, on a later turn, as if the renderer had just failed.
+        dispatch_async(dispatch_get_main_queue(), [reply = std::move(reply)] { reply(std::nullopt); });
+        return;
+    }
+    m_queue.push_back({std::move(frame), kind, budget, std::move(reply)});
+    if (m_queue.size() == 1)
+        sendNext();
+}
+
+void RendererHost::send(std::string frame)
+{
+    if (m_process)
+        RendererWatcher::shared().write(m_watch, std::move(frame));
+}
+
+// Sends the front request; one that only waits for those before it is answered at once.
+void RendererHost::sendNext()
+{
+    auto self = shared_from_this();
+    while (!m_queue.empty() && !m_sent && m_process) {
+        Pending& front = m_queue.front();
+        if (front.frame.empty() && front.kind == Kind(0)) {
+            Reply reply = std::move(front.reply);
+            m_queue.pop_front();
+            reply(std::string());
+            continue;
+        }
+        m_sent = true;
+        const int64_t deadline = std::max(RendererMessage::nowMilliseconds() + front.budget, m_floor);
+        RendererWatcher::shared().setDeadline(m_watch, deadline, ++m_serial);
+        if (!front.frame.empty())
+            RendererWatcher::shared().write(m_watch, std::move(front.frame));
+    }
+}
+
+void RendererHost::received(std::string body)
+{
+    if (!m_process)
+        return;
+    auto self = shared_from_this();
+    RendererMessage::Reader in(body);
+    if (!in.kind()) {
+        fail("the renderer sent an empty message");
+        return;
+    }
+    if (m_sent && !m_queue.empty() && *in.kind() == m_queue.front().kind) {
+        Reply reply = std::move(m_queue.front().reply);
+        m_queue.pop_front();
+        m_sent = false;
+        RendererWatcher::shared().setDeadline(m_watch, -1, ++m_serial);
+        reply(std::move(body));
+        sendNext();
+        return;
+    }
+    if (!onMessage || !onMessage(in, body))
+        fail("the renderer sent what was not asked");
+}
+
+void RendererHost::ended()
+{
+    fail("the renderer is gone");
+}
+
+void RendererHost::expired(uint64_t serial)
+{
+    if (serial == m_serial && m_sent)
+        fail("the renderer answered nothing in time");
+}
+
+void RendererHost::fail(const std::string& why)
+{
+    if (!m_process)
+        return;
+    auto self = shared_from_this();
+    NSLog("renderer " + std::to_string(m_process->pid()) + ": " + why + "; it is stopped");
+    RendererWatcher::shared().unwatch(m_watch);
+    m_watch = 0;
+    m_process.reset(); // kills it
+    auto waiting = std::move(m_queue);
+    m_queue.clear();
+    m_sent = false;
+    if (onFailure)
+        onFailure();
+    for (auto& pending : waiting)
+        pending.reply(std::nullopt);
+}
+
+void RendererHost::giveBack()
+{
+    if (!m_process || !m_queue.empty())
+        return;
+    RendererWatcher::shared().unwatch(m_watch);
+    m_watch = 0;
+    RendererProcess::giveBack(std::move(m_process));
+}

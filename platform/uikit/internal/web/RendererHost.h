@@ -1,0 +1,77 @@
+#pragma once
+
+#include "RendererMessage.h"
+#include "RendererProcess.h"
+#include "RendererWatcher.h"
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <sys/types.h>
+
+// The application's side of one renderer, on the main run loop: requests are sent one at a time,
+// in order, each answered by the renderer's next message of the kind it names, handed to its reply
+// on the main thread as it arrives (RendererWatcher). The renderer's own messages on the way (a
+// page's content, a resource it asks for, a script's call, or one nobody asked for) go to
+// onMessage. Each request has a budget of real time from when it is sent; a renderer past it, gone,
+// or sending what onMessage does not take, is killed: every reply still waiting gets nullopt, in
+// order, after onFailure ran. Nothing here waits for the renderer. Main thread only.
+class RendererHost : public RendererWatcher::Listener, public std::enable_shared_from_this<RendererHost> {
+public:
+    using Reply = std::function<void(std::optional<std::string> body)>;
+    // A renderer ready to serve (the idle one, see RendererProcess); nullptr when none starts.
+    static std::shared_ptr<RendererHost> start(RendererProcess::Role role = RendererProcess::Role::Pages);
+    explicit RendererHost(std::unique_ptr<RendererProcess> process);
+    ~RendererHost() override;
+    RendererHost(const RendererHost&) = delete;
+    RendererHost& operator=(const RendererHost&) = delete;
+
+    // Sends `frame` once the requests before it are answered; `reply` gets the body (kind first)
+    // of the next message of `kind`. `budget` in milliseconds from the send; a request's deadline
+    // is never before the floor (see setDeadlineFloor). An empty frame sends nothing: it waits for
+    // the next message of `kind` (a renderer's first one), or, with kind 0, for the requests before.
+    void request(std::string frame, RendererMessage::Kind kind, int64_t budget, Reply reply);
+    // Sends at once what the renderer waits for (a resource it asked for, a call's answer).
+    void send(std::string frame);
+    // No request's deadline falls before `deadline` (ms of CLOCK_MONOTONIC; 0 for no floor).
+    void setDeadlineFloor(int64_t deadline) { m_floor = deadline; }
+    // Kills the renderer as a failure (see above).
+    void fail(const std::string& why);
+    bool failed() const { return !m_process; }
+    // Whether a request is waiting for its answer or to be sent.
+    bool busy() const { return !m_queue.empty(); }
+    // The renderer, in good order and with nothing asked, kept to serve the next page.
+    void giveBack();
+
+    pid_t pid() const { return m_process ? m_process->pid() : 0; }
+    // The drawing area (see RendererProcess::drawing); nullptr once failed.
+    const unsigned char* drawing() const { return m_process ? m_process->drawing() : nullptr; }
+
+    // A message of the renderer's own: false when it does not add up (the renderer is then killed).
+    std::function<bool(RendererMessage::Reader& in, const std::string& body)> onMessage;
+    std::function<void()> onFailure;
+
+    void received(std::string body) override;
+    void ended() override;
+    void expired(uint64_t serial) override;
+
+private:
+    struct Pending {
+        std::string frame;
+        RendererMessage::Kind kind;
+        int64_t budget;
+        Reply reply;
+    };
+    void sendNext();
+    void watch();
+
+    std::unique_ptr<RendererProcess> m_process;
+    RendererWatcher::Id m_watch = 0;
+    std::deque<Pending> m_queue; // the front one is sent
+    bool m_sent = false;         // the front one was sent
+    uint64_t m_serial = 0;
+    int64_t m_floor = 0;
+};
