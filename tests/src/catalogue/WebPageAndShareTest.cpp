@@ -1,4 +1,5 @@
 #include "../app/AppTestSupport.h"
+#include "PageAnswers.h"
 #include "ViewRelations.h"
 
 #include "JSContext.h"
@@ -115,6 +116,8 @@ TEST_F(WebPageTest, TheSpringPageLinksNameTheProductsTheyOpen)
     std::set<std::string> opened;
     for (double y = page.origin.y + 2; y < page.origin.y + 400 && navigation->topViewController() == screen; y += 3) {
         ASSERT_TRUE(tapAt(CGPointMake(page.origin.x + 30, y)));
+        // The page looks up the link under the tap; its answer comes on the run loop.
+        PageAnswers::settle(screen->webView()->page());
         advance(1);
         auto detail = std::dynamic_pointer_cast<GuaranteeDetailViewController>(navigation->topViewController());
         if (!detail)
