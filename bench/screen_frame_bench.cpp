@@ -474,12 +474,21 @@ void BM_PolicyPDFBytesToFirstFrame(benchmark::State& state)
     std::vector<double> walls;
     for (auto _ : state) {
         const double start = wallMilliseconds();
-        auto pdf = PDFDocument::documentWithData(bytes);
+        std::shared_ptr<PDFDocument> pdf;
+        bool opened = false;
+        PDFDocument::open(bytes, [&](std::shared_ptr<PDFDocument> document) {
+            pdf = std::move(document);
+            opened = true;
+        });
+        NSRunLoop::mainRunLoop().runUntil([&] { return opened; }, 30);
         if (!pdf) {
             state.SkipWithError("no PDF");
             return;
         }
         auto view = policyView(pdf);
+        buffer.render(*view);
+        // The page comes from its renderer; the frame after it draws it.
+        NSRunLoop::mainRunLoop().runUntil([&] { return !pdf->drawing(); }, 30);
         buffer.render(*view);
         walls.push_back(wallMilliseconds() - start);
         state.SetIterationTime(walls.back() / 1000.0);
