@@ -79,8 +79,14 @@ TEST_P(PageCallLoopTest, APageOpensAtMostOneScreenAndNothingOnceClosed)
         EXPECT_EQ(detailScreens(), 0u);
         const CGRect shown = web->convertRect(web->bounds(), nullptr);
         ASSERT_TRUE(tapAt(CGPointMake(CGRectGetMidX(shown), CGRectGetMidY(shown))));
+        // The page's renderer answers what the tap reached on a later turn of the run loop.
+        EXPECT_TRUE(waitFor([&] {
+            settle();
+            return detailScreens() > 0;
+        }));
         advance(1);
     }
+    settle();
     EXPECT_EQ(detailScreens(), 1u);
     ASSERT_TRUE(waitFor([&] {
         settle();
