@@ -388,7 +388,8 @@ void BM_OpenScreen(benchmark::State& state, const std::string& name, bool settle
 }
 
 // The electronic policy's document, as the policy screen downloads it.
-std::shared_ptr<PDFDocument> policyDocument()
+// The bytes of a policy as the server draws it for one person.
+std::string policyBytes()
 {
     const nlohmann::json order{{"orderno", "TX202612130001"},
                                {"productname", "境外旅行保障计划"},
@@ -396,9 +397,14 @@ std::shared_ptr<PDFDocument> policyDocument()
                                {"enddate", "2026-12-27"},
                                {"amount", "120.00"}};
     const nlohmann::json person{{"name", "张三"}, {"cardno", "110101199001011234"}, {"epolicyno", "EP0001"}};
+    return makePolicyDocument(order, person);
+}
+
+std::shared_ptr<PDFDocument> policyDocument()
+{
     std::shared_ptr<PDFDocument> document;
     bool opened = false;
-    PDFDocument::open(makePolicyDocument(order, person), [&](std::shared_ptr<PDFDocument> pdf) {
+    PDFDocument::open(policyBytes(), [&](std::shared_ptr<PDFDocument> pdf) {
         document = std::move(pdf);
         opened = true;
     });
@@ -463,13 +469,7 @@ BENCHMARK(BM_PolicyPDFFirstDraw)->UseManualTime()->Unit(benchmark::kMillisecond)
 // each time; the median and the worst.
 void BM_PolicyPDFBytesToFirstFrame(benchmark::State& state)
 {
-    const nlohmann::json order{{"orderno", "TX202612130001"},
-                               {"productname", "境外旅行保障计划"},
-                               {"startdate", "2026-12-20"},
-                               {"enddate", "2026-12-27"},
-                               {"amount", "120.00"}};
-    const nlohmann::json person{{"name", "张三"}, {"cardno", "110101199001011234"}, {"epolicyno", "EP0001"}};
-    const std::string bytes = makePolicyDocument(order, person);
+    const std::string bytes = policyBytes();
     UIFrameBuffer buffer(750, 1206);
     std::vector<double> walls;
     for (auto _ : state) {

@@ -246,14 +246,8 @@ void WebPage::pictureFetched(const std::string& url, const std::optional<std::st
     std::weak_ptr<WebPage> weak = weak_from_this();
     request(Writer(Kind::Fetched).text(url).u32(found ? 1 : 0).text(found ? *bytes : std::string()).frame(), Kind::Size,
             [weak](std::optional<std::string> body) {
-                auto self = weak.lock();
-                if (!self || !body)
-                    return;
-                if (!self->readSize(*body)) {
-                    self->fail();
-                    return;
-                }
-                self->changed();
+                if (auto self = weak.lock())
+                    self->sizeArrived(body);
             });
 }
 
@@ -266,6 +260,18 @@ bool WebPage::readSize(const std::string& body)
     // A page larger than any drawing is drawn to the bound.
     m_contentSize = CGSizeMake(std::min(width, kMaxCoordinate), std::min(height, kMaxCoordinate));
     return true;
+}
+
+// A new size after a layout or a picture: the page changed; a size that does not add up fails it.
+void WebPage::sizeArrived(const std::optional<std::string>& body)
+{
+    if (!body)
+        return;
+    if (!readSize(*body)) {
+        fail();
+        return;
+    }
+    changed();
 }
 
 void WebPage::changed()
@@ -289,14 +295,8 @@ void WebPage::layout(double width, double viewportHeight)
     std::weak_ptr<WebPage> weak = weak_from_this();
     request(Writer(Kind::Layout).f64(width).f64(viewportHeight).frame(), Kind::Size,
             [weak](std::optional<std::string> body) {
-                auto self = weak.lock();
-                if (!self || !body)
-                    return;
-                if (!self->readSize(*body)) {
-                    self->fail();
-                    return;
-                }
-                self->changed();
+                if (auto self = weak.lock())
+                    self->sizeArrived(body);
             });
 }
 

@@ -96,6 +96,7 @@ private:
     bool serveFetch(RendererMessage::Reader& in);
     bool readContent(RendererMessage::Reader& in);
     bool readSize(const std::string& body);
+    void sizeArrived(const std::optional<std::string>& body);
     void pictureFetched(const std::string& url, const std::optional<std::string>& bytes);
     void framed(const std::string& body, CGRect area, double wanted, uint64_t version);
     void changed();
