@@ -146,13 +146,14 @@ TEST_F(GuaranteeTabTest, SeeMoreAsksForTheNextPageUntilTheServerHasNoMoreAndAPul
     drain();
     advance(2.5);
 
-    // A pull-down asks page 1 again, and the row offers the next page once more.
+    // A pull-down asks page 1 again (the requests so far reached page 5), and the row offers the next
+    // page once more.
     pullDown(list());
-    ASSERT_TRUE(waitForRequests("/guaranteeProduct/getProductList", asked + 2));
+    ASSERT_TRUE(waitForRequests("/guaranteeProduct/getProductList", asked + 3));
     drain();
     EXPECT_EQ(lastProductRequest()["pageIndex"], "1");
     tapMore();
-    ASSERT_TRUE(waitForRequests("/guaranteeProduct/getProductList", asked + 3));
+    ASSERT_TRUE(waitForRequests("/guaranteeProduct/getProductList", asked + 4));
     EXPECT_EQ(lastProductRequest()["pageIndex"], "2");
 }
 
