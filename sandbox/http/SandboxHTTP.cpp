@@ -27,6 +27,7 @@ struct SandboxHTTP::Connection {
     std::optional<httplib::Response> waiting;       // set aside until it may be finished
     std::function<void(httplib::Response&)> finish; // makes it final then
     size_t counted = 0; // of its body's bytes, those counted against its address and the total
+    bool bodyUnread = false; // answered from its headers while a body was still to come
 };
 
 namespace {
@@ -200,6 +201,8 @@ void SandboxHTTP::stop()
     m_expiring.join();
     MHD_stop_daemon(m_daemon);
     m_daemon = nullptr;
+    std::lock_guard lock(m_mutex);
+    m_lingering.closeAll();
 }
 
 size_t SandboxHTTP::mostBodyFor(std::string_view path) const
@@ -247,6 +250,8 @@ void SandboxHTTP::closed(void* context)
         return;
     Connection& state = *found->second;
     uncountBody(state);
+    if (state.bodyUnread)
+        m_lingering.keep(state.socket, std::chrono::steady_clock::now());
     auto share = m_addresses.find(state.address);
     if (share != m_addresses.end() && --share->second.connections == 0 && share->second.bytes == 0)
         m_addresses.erase(share);
@@ -294,6 +299,8 @@ bool SandboxHTTP::answer(MHD_Connection* connection, Connection& state, const ch
             return true; // the body, if any, comes next
         std::lock_guard lock(m_mutex);
         state.handling = true;
+        state.bodyUnread = state.request->has_header("Transfer-Encoding") ||
+                           state.request->get_header_value<uint64_t>("Content-Length") > 0;
     } else if (*uploadSize > 0) {
         std::string& body = state.request->body;
         // What the body holds is its capacity: growing it, at most to its stated length, is counted
@@ -360,6 +367,7 @@ void SandboxHTTP::expireLoop()
     while (!m_stopping) {
         m_wake.wait_for(lock, scanEvery);
         const auto now = std::chrono::steady_clock::now();
+        m_lingering.drain(now);
         for (auto& [key, state] : m_connections) {
             if (state->handling || state->expired || state->deadline > now || state->socket < 0)
                 continue;

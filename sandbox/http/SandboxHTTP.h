@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SandboxLingeringCloses.h"
+
 #include <httplib.h>
 
 #include <chrono>
@@ -52,7 +54,8 @@ public:
         explicit operator bool() const { return static_cast<bool>(wait); }
     };
     // Answers a request. `refuse`, when given, sees each request once its headers are in, before
-    // its body is read: a reply it gives (true) is sent, and the connection closes after it.
+    // its body is read: a reply it gives (true) is sent, and the connection closes after it (kept
+    // open a moment while the client may still be sending, see SandboxLingeringCloses).
     using Handler = std::function<Later(httplib::Request&, httplib::Response&)>;
     using Refusal = std::function<bool(const httplib::Request&, httplib::Response&)>;
 
@@ -111,4 +114,5 @@ private:
     size_t m_bytes = 0;
     size_t m_expired = 0;
     size_t m_setAside = 0; // connections whose reply waits, not yet ready
+    SandboxLingeringCloses m_lingering;
 };

@@ -2,6 +2,7 @@
 
 #include "SandboxReply.h"
 #include "SandboxServer.h"
+#include "SandboxUploadRoutes.h"
 
 #include "TextUtils.h"
 
@@ -21,10 +22,11 @@ bool isUsablePath(const std::string& path)
 
 SandboxListener::SandboxListener(SandboxHTTP::Settings settings, const std::string& uploadPath,
                                  SandboxHTTP::Handler serve)
+    : m_uploadPath(uploadPath)
 {
-    settings.largeBodyPath = uploadPath;
-    settings.mostLargeBody = SandboxServer::kMaxBodyBytes;
-    settings.mostBufferedBody = std::min(settings.mostBufferedBody, SandboxServer::kMaxBodyBytes);
+    settings.largeBodyPath = m_uploadPath;
+    settings.mostLargeBody = SandboxUploadRoutes::kMaxBodyBytes;
+    settings.mostBufferedBody = std::min(settings.mostBufferedBody, SandboxUploadRoutes::kMaxBodyBytes);
     m_connections = std::make_unique<SandboxHTTP>(
         settings, std::move(serve),
         [this](const httplib::Request& request, httplib::Response& response) { return refuse(request, response); });
@@ -55,11 +57,18 @@ bool SandboxListener::refuse(const httplib::Request& request, httplib::Response&
     // A body over its path's limit, or of no stated length, is refused from the headers, before any
     // of it is read or waited for. The path as sent, as the limits are for paths as sent.
     const std::string_view target(request.target);
+    const std::string_view path = target.substr(0, target.find('?'));
     const bool chunked = request.has_header("Transfer-Encoding");
     const auto length = request.get_header_value<uint64_t>("Content-Length");
     const bool form = request.get_header_value("Content-Type").rfind("application/x-www-form-urlencoded", 0) == 0;
-    if (chunked || length > m_connections->mostBodyFor(target.substr(0, target.find('?'))) ||
-        (form && length > SandboxServer::kMaxFormBytes)) {
+    // An upload longer than a file at its limit with its form holds a file over the limit: the
+    // person is told so.
+    if (!chunked && !form && path == m_uploadPath && length > m_connections->mostBodyFor(path)) {
+        SandboxUploadRoutes::refuseTooLarge(response);
+        response.set_header("Connection", "close");
+        return true;
+    }
+    if (chunked || length > m_connections->mostBodyFor(path) || (form && length > SandboxServer::kMaxFormBytes)) {
         response.status = chunked ? 411 : 413;
         const std::string code = std::to_string(response.status);
         response.set_header("Connection", "close");

@@ -183,11 +183,12 @@ public:
     static constexpr long kBadRequestCode = 400;
     static constexpr const char* kBadTextText = "请求参数不是有效的 UTF-8 文本";
 
-    // An upload's body longer than this, and any other request's body longer than the connections'
-    // buffered body, is refused (413) from its Content-Length, before it is read; so is a body of no
-    // stated length (411). A form (application/x-www-form-urlencoded) may hold at most
-    // kMaxFormBytes. Each refusal carries kBodyTooLongText in the reply envelope.
-    static constexpr size_t kMaxBodyBytes = 8 * 1024 * 1024;
+    // An upload's body longer than SandboxUploadRoutes::kMaxBodyBytes (a file at its limit with its
+    // form), and any other request's body longer than the connections' buffered body, is refused
+    // (413) from its Content-Length, before it is read; so is a body of no stated length (411). A
+    // form (application/x-www-form-urlencoded) may hold at most kMaxFormBytes. The upload's refusal
+    // carries the reason its file is refused (SandboxUploadRoutes::tooLargeText), each other one
+    // kBodyTooLongText, in the reply envelope.
     static constexpr size_t kMaxFormBytes = 8192;
     static constexpr const char* kBodyTooLongText = "请求内容过长";
     static constexpr size_t kMaxRecords = SandboxRequestLog::kMaxRecords;

@@ -1,6 +1,7 @@
 #include "SandboxUploadRoutes.h"
 
 #include "SandboxIdentity.h"
+#include "SandboxReply.h"
 #include "SandboxServer.h"
 
 #include <algorithm>
@@ -14,6 +15,19 @@ void SandboxUploadRoutes::addTo(SandboxServer& server)
         if (request.method != "GET" || !serve(server, request, response))
             server.calls().unknown(request, response);
     });
+}
+
+std::string SandboxUploadRoutes::tooLargeText()
+{
+    return "文件过大，请上传不超过" + std::to_string(SandboxUploads::kMaxFileBytes / (1024 * 1024)) + "MB的文件";
+}
+
+void SandboxUploadRoutes::refuseTooLarge(httplib::Response& response)
+{
+    response.status = 413;
+    response.set_header("x-travonix-res", "413/0///1");
+    response.set_content(SandboxReply::envelopeText({{"resultCode", "413"}, {"resultMsg", tooLargeText()}}),
+                         "application/json;charset=UTF-8");
 }
 
 // The kinds the application uploads (pictures, AMR audio, MP4 video); anything else is plain bytes,
@@ -64,6 +78,9 @@ void SandboxUploadRoutes::store(SandboxServer& server, const httplib::Request& r
         response.set_content("upload failed", "text/plain; charset=utf-8");
         return;
     }
+    // A part over the limit within a body whose stated length was not: its size is known now.
+    if (file.content.size() > SandboxUploads::kMaxFileBytes)
+        return refuseTooLarge(response);
     const std::string userId = SandboxIdentity::of(request, server).caller;
     const std::string path = server.withState([&](SandboxState& state) {
         return state.uploads().store(file.filename, file.content, file.content_type, request.remote_addr,

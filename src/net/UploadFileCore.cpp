@@ -6,6 +6,7 @@
 #include "common/NXText.h"
 #include "net/AFNetworkCore.h"
 #include "net/NXServerPaths.h"
+#include "net/ReplyEnvelope.h"
 #include "net/ServiceFailure.h"
 
 // What a list upload keeps while its items are under way.
@@ -17,13 +18,22 @@ struct UploadListState {
 
 namespace {
 
-// The stored path of an answer, or the failure it stands for.
+// The stored path of an answer, or the failure it stands for. A stored path is never a reply
+// envelope: one is a refusal (413 for a file over the limit), told with the server's reason when it
+// gives one.
 Expected<std::string> storedPathOf(const std::string& body, const std::optional<NSError>& error)
 {
+    const NSError refused = ServiceError::server(UploadFileCore::kRefusedCode, UploadFileCore::kRefusedText);
+    if (const auto envelope = ReplyEnvelope::read(body)) {
+        NSError reason = envelope->failure();
+        const bool given =
+            reason.domain == ServiceError::kServerDomain && !NXText::isBlankString(reason.localizedDescription);
+        return given ? std::move(reason) : refused;
+    }
     if (error)
         return *error;
     if (body == UploadFileCore::kUploadFailedText)
-        return ServiceError::server(UploadFileCore::kRefusedCode, UploadFileCore::kRefusedText);
+        return refused;
     if (NXText::isBlankString(body))
         return ServiceError::badReply();
     return body;

@@ -16,8 +16,9 @@ class UploadFileCore : public std::enable_shared_from_this<UploadFileCore> {
 public:
     static std::shared_ptr<UploadFileCore> create();
 
-    // The stored path, or the failure: a file the server refused (kRefusedCode with kRefusedText), a
-    // blank answer (a bad reply) or a failed transfer (the session's error).
+    // The stored path, or the failure: a file the server refused (with the reason its reply envelope
+    // gives, else kRefusedCode with kRefusedText), a blank answer (a bad reply) or a failed transfer
+    // (the session's error).
     void uploadFile(const std::string& bytes, ServiceAnswer<std::string> done);
     // Kind "audio" or "video", any other text an image.
     void uploadFile(const std::string& bytes, const std::string& fileType, ServiceAnswer<std::string> done);

@@ -31,22 +31,7 @@ protected:
     // Sends raw bytes on a fresh connection and answers the first line of the reply.
     std::string rawStatusLine(const std::string& bytes) const
     {
-        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(static_cast<uint16_t>(sandbox->port()));
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        timeval timeout{5, 0};
-        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-        std::string reply;
-        if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-            ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size())) {
-            char buffer[512];
-            const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-            if (n > 0)
-                reply.assign(buffer, static_cast<size_t>(n));
-        }
-        ::close(fd);
+        const std::string reply = rawExchange(bytes, false).bytes;
         return reply.substr(0, reply.find("\r\n"));
     }
 };

@@ -3,6 +3,8 @@
 // normal client served and the server's memory within its bound.
 #include "RunningProgram.h"
 
+#include "SandboxUploadRoutes.h"
+
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -191,18 +193,20 @@ TEST_F(SandboxGreedyClientsTest, IdleConnectionsReopenedAsTheyCloseLeaveANormalC
     }
 }
 
-// Uploads from 32 addresses, 3 each, that send 6 of their 8 MB and hold the rest back: the server
-// keeps only its bound of their bytes, and a normal client is answered meanwhile.
+// Uploads from 64 addresses, 3 each, that state the longest body an upload may have, send 3 MB of
+// it and hold the rest back: the server keeps only its bound of their bytes, and a normal client is
+// answered meanwhile.
 TEST_F(SandboxGreedyClientsTest, BodiesHeldOpenFromManyAddressesStayWithinTheServersBound)
 {
     const long before = peakResidentMiB(server->pid());
     const std::string head = "POST /travonix/UploadServlet HTTP/1.1\r\nHost: 127.0.0.1\r\n"
-                             "Content-Type: multipart/form-data; boundary=b\r\nContent-Length: 8388608\r\n\r\n";
-    const std::string body(6 * 1024 * 1024, 'x');
+                             "Content-Type: multipart/form-data; boundary=b\r\nContent-Length: " +
+                             std::to_string(SandboxUploadRoutes::kMaxBodyBytes) + "\r\n\r\n";
+    const std::string body(3 * 1024 * 1024, 'x');
     std::vector<int> held;
     std::mutex heldMutex;
     std::vector<std::thread> senders;
-    for (int a = 0; a < 32; ++a)
+    for (int a = 0; a < 64; ++a)
         senders.emplace_back([&, a] {
             for (int i = 0; i < 3; ++i) {
                 const int fd = connectFrom("127.0.2." + std::to_string(10 + a), port);

@@ -8,6 +8,7 @@
 #include "PeopleStore.h"
 #include "SandboxLimits.h"
 #include "SandboxText.h"
+#include "SandboxUploadRoutes.h"
 #include "SandboxUploads.h"
 
 #include "net/UploadFileCore.h"
@@ -188,7 +189,10 @@ TEST_F(SandboxSharesTest, UploadsCountAgainstTheirUsersShareAndReplacedPicturesA
         return postAs(as, path("uploadDetail"), {{"userId", as.userId}, {"paramType", paramType}, {"content", stored}});
     };
     const std::string full(SandboxUploads::kMaxFileBytes, 'p');
-    EXPECT_EQ(upload(full + "p", user), UploadFileCore::kUploadFailedText) << "one file over the most a file may be";
+    // One file over the most a file may be, in a body within what an upload may state: refused with
+    // its reason once its part is in, and kept nowhere.
+    const auto over = nlohmann::json::parse(upload(full + "p", user), nullptr, false);
+    EXPECT_EQ(over, (json{{"resultCode", "413"}, {"resultMsg", SandboxUploadRoutes::tooLargeText()}}));
 
     // An avatar and a background in use, and one more waiting: the user's share is full.
     const std::string avatar = upload(full, user);

@@ -11,6 +11,12 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <optional>
 #include <string>
@@ -165,6 +171,38 @@ protected:
         if (!reply.is_object() || reply.value("resultCode", "") == "0")
             return "";
         return nlohmann::json::parse(reply.value("msg", std::string("{}")), nullptr, false).value("orderadult", "?");
+    }
+
+    // What came back for raw `bytes` sent on a fresh connection to the sandbox: the first part that
+    // came, or (`untilClosed`) all of it up to the server's close; and whether the server closed it.
+    struct RawReply {
+        std::string bytes;
+        bool closed = false;
+    };
+    RawReply rawExchange(const std::string& bytes, bool untilClosed) const
+    {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(sandbox->port()));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        // Far past the server's own deadline for a request to arrive whole, however busy the machine.
+        timeval timeout{30, 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+        RawReply reply;
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+            ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size())) {
+            char buffer[4096];
+            ssize_t n = 0;
+            while ((n = ::recv(fd, buffer, sizeof buffer, 0)) > 0) {
+                reply.bytes.append(buffer, static_cast<size_t>(n));
+                if (!untilClosed)
+                    break;
+            }
+            reply.closed = n == 0;
+        }
+        ::close(fd);
+        return reply;
     }
 
     // The port of a separately started server that the signed requests go to in place of the

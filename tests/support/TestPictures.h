@@ -92,4 +92,26 @@ inline std::string tinyGif(uint16_t width, uint16_t height, int frames)
     return gif + "\x3B";
 }
 
+// An RGB PNG of `width` x `height` pixels of noise, every channel of every pixel its own: as large
+// a JPEG as a picture of its size can make.
+inline std::string noisePng(uint32_t width, uint32_t height)
+{
+    std::string rows;
+    rows.reserve(static_cast<size_t>(width * 3 + 1) * height);
+    uint32_t state = 2463534242u;
+    for (uint32_t y = 0; y < height; ++y) {
+        rows += '\0';
+        for (uint32_t x = 0; x < width * 3; ++x) {
+            state ^= state << 13;
+            state ^= state >> 17;
+            state ^= state << 5;
+            rows += static_cast<char>(state >> 24);
+        }
+    }
+    std::string png("\x89PNG\r\n\x1a\n", 8);
+    png += pngChunk("IHDR", bigEndian(width) + bigEndian(height) + std::string("\x08\x02\x00\x00\x00", 5));
+    png += pngChunk("IDAT", deflated(rows));
+    return png + pngChunk("IEND", "");
+}
+
 } // namespace TestPictures

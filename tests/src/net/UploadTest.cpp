@@ -108,6 +108,10 @@ TEST_F(UploadTest, ARefusalABlankAnswerAndAFailedTransferAreFailuresNeverAPath)
         std::string text;
     } cases[] = {
         {200, UploadFileCore::kUploadFailedText, ServiceError::kServerDomain, UploadFileCore::kRefusedText},
+        // A refusal in the reply envelope is told with the server's reason; without one, as any refusal.
+        {413, R"({"resultCode":"413","resultMsg":"文件过大"})", ServiceError::kServerDomain, "文件过大"},
+        {413, R"({"resultCode":"413","resultMsg":" "})", ServiceError::kServerDomain, UploadFileCore::kRefusedText},
+        {200, R"({"resultCode":"1"})", ServiceError::kServerDomain, UploadFileCore::kRefusedText},
         {200, " ", ServiceError::kBadReplyDomain, ServiceError::kBadReplyText},
         {500, "", "NSURLErrorDomain", ""},
     };

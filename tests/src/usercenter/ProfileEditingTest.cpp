@@ -3,6 +3,7 @@
 
 #include "ImagePickerListController.h"
 #include "NSFileManager.h"
+#include "SandboxUploadRoutes.h"
 #include "TestPictures.h"
 #include "UIImage.h"
 #include "UIImagePickerController.h"
@@ -259,6 +260,19 @@ TEST_F(ProfileAvatarTest, AFailedUploadIsNeverSentAsTheAvatar)
     pickPicture();
     EXPECT_TRUE(waitForText(UploadFileCore::kRefusedText));
     backToSandbox();
+    EXPECT_TRUE(requestsTo("/user/uploadDetail").empty());
+    EXPECT_EQ(rowValue("头像"), "");
+}
+
+// A picture whose JPEG is over the server's limit for a file: the person is told why, and nothing is
+// sent as the avatar.
+TEST_F(ProfileAvatarTest, APictureOverTheLimitShowsTheServersReason)
+{
+    std::ofstream(pictures / "me.png", std::ios::binary | std::ios::trunc) << TestPictures::noisePng(3200, 3200);
+    openProfile("1", "1");
+    pickPicture();
+    EXPECT_TRUE(waitForText(SandboxUploadRoutes::tooLargeText()));
+    EXPECT_FALSE(showsText(UploadFileCore::kRefusedText));
     EXPECT_TRUE(requestsTo("/user/uploadDetail").empty());
     EXPECT_EQ(rowValue("头像"), "");
 }
