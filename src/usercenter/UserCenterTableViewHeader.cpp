@@ -275,14 +275,14 @@ void UserCenterTableViewHeader::setIsLogin(bool isLogin)
 void UserCenterTableViewHeader::requestProducts(const std::string& userId)
 {
     UserInfoCore::getProductsAndHappyIndexWithUserId(
-        userId, weakAction(this, &UserCenterTableViewHeader::productsAnswered, userId));
+        userId, weakAction(this, &UserCenterTableViewHeader::productsAnswered, userId, m_productsRequest.next()));
 }
 
 // A failure leaves the bubbles as they are.
-void UserCenterTableViewHeader::productsAnswered(const std::string& userId,
+void UserCenterTableViewHeader::productsAnswered(const std::string& userId, LatestRequest::Ticket ticket,
                                                  const Expected<UserInfoCore::ProductsAndIndex>& answer)
 {
-    if (answer && UserCenterSignedIn::isStillSignedIn(userId))
+    if (answer && m_productsRequest.isLatest(ticket) && UserCenterSignedIn::isStillSignedIn(userId))
         showProducts(answer->productNames, answer->happyIndex);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "UIView.h"
+#include "common/LatestRequest.h"
 #include "net/Expected.h"
 #include "usercenter/UserInfoCore.h"
 
@@ -34,7 +35,8 @@ public:
 // The User centre's header. Signed out: a default avatar and "登录/注册". Signed in: the avatar,
 // the nickname, the happiness index in outlined figures and up to six product bubbles that fly in
 // when the User centre shows and out when it is left; the products and the index are asked for each
-// time it is told the user is signed in, and an answer for a user no longer signed in changes nothing.
+// time it is told the user is signed in, and only the answer to the latest ask shows: an earlier
+// one that comes late, or an answer for a user no longer signed in, changes nothing.
 class UserCenterTableViewHeader : public UIView {
 public:
     static std::shared_ptr<UserCenterTableViewHeader> initWithFrame(CGRect frame);
@@ -51,7 +53,6 @@ public:
 
     // The product names and the happiness index as the header shows them.
     void showProducts(const std::vector<std::string>& names, const std::string& happinessIndex);
-    void productsAnswered(const std::string& userId, const Expected<UserInfoCore::ProductsAndIndex>& answer);
 
     const std::shared_ptr<UIButton>& loginButton() const { return m_loginButton; }
     const std::shared_ptr<UILabel>& userNikeName() const { return m_userNikeName; }
@@ -76,8 +77,11 @@ private:
     void userIconImgViewTap(UIGestureRecognizer* recognizer);
     void bubbleDidClick(UIButton* bubble);
     void requestProducts(const std::string& userId);
+    void productsAnswered(const std::string& userId, LatestRequest::Ticket ticket,
+                          const Expected<UserInfoCore::ProductsAndIndex>& answer);
 
     bool m_isLogin = false;
+    LatestRequest m_productsRequest;
     std::weak_ptr<UserCenterTableViewHeaderDelegate> m_headerDelegate;
     std::shared_ptr<UIImageView> m_userIconImgView;
     std::shared_ptr<UIButton> m_loginButton;

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cctype>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -22,7 +23,8 @@ struct ReplyDamage {
 };
 
 // A proxy on 127.0.0.1 in front of a server: every request goes through unchanged, and the replies
-// of one chosen path come back damaged. Point the application at `port()`.
+// of one chosen path come back damaged; one request may be held back, to come after later ones.
+// Point the application at `port()`.
 class DamagingProxy {
 public:
     explicit DamagingProxy(int serverPort)
@@ -30,6 +32,7 @@ public:
           m_stub([this](const httplib::Request& request, httplib::Response& response) { forward(request, response); })
     {
     }
+    ~DamagingProxy() { release(); }
 
     int port() const { return m_stub.port(); }
 
@@ -39,6 +42,26 @@ public:
         std::lock_guard lock(m_mutex);
         m_path = path;
         m_damage = std::move(damage);
+    }
+    // Holds the next request whose path ends in `path` on its arrival, before it reaches the server,
+    // until release(); the requests after it go through.
+    void holdNext(const std::string& path)
+    {
+        std::lock_guard lock(m_mutex);
+        m_holdPath = path;
+    }
+    // Whether a request is held now.
+    bool holds() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_holding;
+    }
+    void release()
+    {
+        std::lock_guard lock(m_mutex);
+        m_holdPath.clear();
+        m_holding = false;
+        m_released.notify_all();
     }
     // How many replies were damaged so far.
     int damaged() const
@@ -207,8 +230,23 @@ private:
         return value;
     }
 
+    static bool endsWith(const std::string& path, const std::string& end)
+    {
+        return !end.empty() && path.size() >= end.size() && path.compare(path.size() - end.size(), end.size(), end) == 0;
+    }
+    void holdIfChosen(const httplib::Request& request)
+    {
+        std::unique_lock lock(m_mutex);
+        if (!endsWith(request.path, m_holdPath))
+            return;
+        m_holdPath.clear();
+        m_holding = true;
+        m_released.wait(lock, [this] { return !m_holding; });
+    }
+
     void forward(const httplib::Request& request, httplib::Response& response)
     {
+        holdIfChosen(request);
         httplib::Client client("127.0.0.1", m_serverPort);
         // The library's own 5 s would cut off a reply the server takes long to make on a busy
         // machine, and the application would get the proxy's 502 in place of the damaged reply.
@@ -233,9 +271,7 @@ private:
             if (name != "Content-Length" && name != "Transfer-Encoding" && name != "Connection" && name != "Keep-Alive")
                 response.set_header(name, value);
         std::lock_guard lock(m_mutex);
-        const bool matches = !m_path.empty() && request.path.size() >= m_path.size() &&
-                             request.path.compare(request.path.size() - m_path.size(), m_path.size(), m_path) == 0;
-        if (matches && (m_damage.apply || m_damage.applyToAnswer)) {
+        if (endsWith(request.path, m_path) && (m_damage.apply || m_damage.applyToAnswer)) {
             if (m_damage.apply)
                 m_damage.apply(response);
             else
@@ -252,5 +288,8 @@ private:
     std::string m_path;
     ReplyDamage m_damage{"", {}, {}};
     int m_damaged = 0;
+    std::string m_holdPath;
+    bool m_holding = false;
+    std::condition_variable m_released;
     StubServer m_stub;
 };

@@ -1,7 +1,9 @@
 // The User centre: rows, tiles and login gates for each kind of user, the header's bubbles, late
 // answers after a logout, and the screens its rows open.
+#include "DamagingProxy.h"
 #include "SignedInScreenTest.h"
 
+#include "NSURLSession.h"
 #include "UIApplication.h"
 #include "UINavigationController.h"
 #include "UITableView.h"
@@ -28,6 +30,7 @@
 #include "usercenter/UserCetnterBalanceView.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <ctime>
 #include <functional>
@@ -449,6 +452,50 @@ TEST_F(UserCenterScreenTest, LoadingReloadsTheProfileFromTheServerAndALateReplyS
     ASSERT_TRUE(waitForRequests("/user/getUserInfo", 2));
     waitFor([] { return false; }, 0.5);
     EXPECT_FALSE(AccountManager::signedInUser());
+}
+
+} // namespace
+
+namespace {
+
+// The header's products asked twice as the person comes back to the centre: the first answer, held
+// back until the second has shown, changes nothing when it comes.
+TEST_F(UserCenterScreenTest, ALateProductsAnswerNeverReplacesANewerOne)
+{
+    std::atomic<bool> late{false};
+    DamagingProxy proxy(sandbox->port());
+    pointAt(proxy.port());
+    storeProfile("2", "2");
+    open();
+    ASSERT_TRUE(productsArrived("92"));
+    ASSERT_TRUE(waitFor([] { return NSURLSession::transfersInFlight() == 0; }));
+    settle();
+
+    const std::string products = "/user/getProductsAndHappyIndex";
+    proxy.damage(products, {"named by when they come", DamagingProxy::onEnvelope([&late](nlohmann::json& e) {
+                                e["msg"]["productNames"] = late ? "旧产品" : "新产品";
+                                e["msg"]["happinessindex"] = late ? "11" : "22";
+                            })});
+    proxy.holdNext(products);
+    tapRow("常用信息");
+    back();
+    ASSERT_TRUE(waitFor([&] { return proxy.holds(); })) << "the first answer is held back";
+    tapRow("常用信息");
+    back();
+    ASSERT_TRUE(productsArrived("22"));
+
+    late = true;
+    proxy.release();
+    ASSERT_TRUE(waitFor([&] {
+        settle();
+        return proxy.damaged() == 2 && NSURLSession::transfersInFlight() == 0;
+    }));
+    settle();
+    auto header = find<UserCenterTableViewHeader>();
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->kestova()->text(), "22");
+    EXPECT_EQ(header->bubbaleArray().front()->currentTitle(), "新产品");
+    EXPECT_FALSE(showsText("旧产品"));
 }
 
 } // namespace
