@@ -1,8 +1,8 @@
 // "查看更多" on the Guarantee tab for a guest, whose list shows individual products only: a page
 // whose products were all left out for the guest ends nothing; only a page the server sends empty
 // ends the list.
+#include "BehindDamagingProxy.h"
 #include "ComposedAppTest.h"
-#include "DamagingProxy.h"
 
 #include "NSURLSession.h"
 #include "UILabel.h"
@@ -33,20 +33,8 @@ std::string formValue(const std::string& body, const std::string& key)
     return "";
 }
 
-class GuestProductPagesTest : public ComposedAppTest {
+class GuestProductPagesTest : public BehindDamagingProxy<ComposedAppTest> {
 protected:
-    void SetUp() override
-    {
-        ComposedAppTest::SetUp();
-        proxy = std::make_unique<DamagingProxy>(sandbox->port());
-        pointAt(proxy->port());
-    }
-    void TearDown() override
-    {
-        ComposedAppTest::TearDown();
-        proxy.reset();
-    }
-
     std::shared_ptr<GuaranteeTableViewController> tab() const
     {
         return std::dynamic_pointer_cast<GuaranteeTableViewController>(stack()->viewControllers().front());
@@ -72,8 +60,6 @@ protected:
         auto row = label("查看更多");
         return row ? row : label("已经全部加载完毕");
     }
-
-    std::unique_ptr<DamagingProxy> proxy;
 };
 
 TEST_F(GuestProductPagesTest, APageOfGroupProductsAloneEndsNothingForAGuest)

@@ -1,7 +1,7 @@
 // Replies holding one number that cannot be read, or a list with empty entries, as a person meets
 // them in the application: the bad value leaves out only its own field or row, the rest shows.
+#include "BehindDamagingProxy.h"
 #include "ComposedAppTest.h"
-#include "DamagingProxy.h"
 
 #include "NSURLSession.h"
 #include "UIButton.h"
@@ -57,19 +57,8 @@ ReplyDamage valueWritten(const std::string& literal, std::function<void(json& ms
 // the same as a text, a negative amount, and no value at all.
 const std::vector<std::string> kUnreadable = {"\"NaN\"", "1e309", "\"1e309\"", "-2500", ""};
 
-class UnreadableNumbersTest : public ComposedAppTest {
+class UnreadableNumbersTest : public BehindDamagingProxy<ComposedAppTest> {
 protected:
-    void SetUp() override
-    {
-        ComposedAppTest::SetUp();
-        proxy = std::make_unique<DamagingProxy>(sandbox->port());
-        pointAt(proxy->port());
-    }
-    void TearDown() override
-    {
-        ComposedAppTest::TearDown();
-        proxy.reset();
-    }
     // The labels of the screen on top that show exactly `text`.
     size_t labelsShowing(const std::string& text) const
     {
@@ -84,8 +73,6 @@ protected:
                 return testing::AssertionFailure() << "a label shows \"" << shown->text() << "\"";
         return testing::AssertionSuccess();
     }
-
-    std::unique_ptr<DamagingProxy> proxy;
 };
 
 // The tour guide's gold: one figure that cannot be read leaves that figure at its "0"; the frozen

@@ -1,7 +1,7 @@
 // The order list and the payment screen against a server whose replies of one route come back
 // damaged in every way the table knows: each case ends in a message, an empty list or a failed
 // payment, never in a crash, a screen left waiting, or a payment shown as made that was not.
-#include "DamagingProxy.h"
+#include "BehindDamagingProxy.h"
 #include "OrderScreenTest.h"
 #include "PaymentWorld.h"
 
@@ -15,20 +15,17 @@
 
 namespace {
 
-class DamagedRepliesTest : public OrderScreenTest {
+class DamagedRepliesTest : public BehindDamagingProxy<OrderScreenTest> {
 protected:
     void SetUp() override
     {
-        OrderScreenTest::SetUp();
+        BehindDamagingProxy::SetUp();
         PaymentWorld::setUp(*sandbox);
-        proxy = std::make_unique<DamagingProxy>(sandbox->port());
-        pointAt(proxy->port());
     }
     void TearDown() override
     {
         PaymentWorld::tearDown();
-        OrderScreenTest::TearDown();
-        proxy.reset();
+        BehindDamagingProxy::TearDown();
     }
 
     // Lets the replies arrive and the payment's confirmation asks run out on the manual clock. The
@@ -42,8 +39,6 @@ protected:
                 advance(1);
         }
     }
-
-    std::unique_ptr<DamagingProxy> proxy;
 };
 
 TEST_F(DamagedRepliesTest, TheOrderListShowsAMessageOrNothingForEveryDamagedPage)

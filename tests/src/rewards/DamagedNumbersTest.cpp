@@ -1,6 +1,6 @@
 // Points, goods, gold, the profile's points and the Mall's activities behind a proxy that damages
 // their numbers and dates: every such reply is a failed reply, so no screen shows the damage as data.
-#include "DamagingProxy.h"
+#include "BehindDamagingProxy.h"
 #include "SandboxFixture.h"
 
 #include "NSError.h"
@@ -20,19 +20,12 @@
 
 namespace {
 
-class DamagedNumbersTest : public SandboxFixture {
+class DamagedNumbersTest : public BehindDamagingProxy<SandboxFixture> {
 protected:
     void SetUp() override
     {
-        SandboxFixture::SetUp();
-        proxy = std::make_unique<DamagingProxy>(sandbox->port());
-        pointAt(proxy->port());
+        BehindDamagingProxy::SetUp();
         signIn("2", "2");
-    }
-    void TearDown() override
-    {
-        SandboxFixture::TearDown();
-        proxy.reset();
     }
 
     // Calls `call` (success and failure both end it) and answers the failure, if any.
@@ -48,8 +41,6 @@ protected:
         EXPECT_TRUE(waitFor([&] { return done; }));
         return failure;
     }
-
-    std::unique_ptr<DamagingProxy> proxy;
 };
 
 // A service's answer told as `done` or `failed`.
