@@ -1,6 +1,6 @@
 // PDF documents as the renderer reads them: any bytes read as pages or are refused, and the pages'
 // sizes it answers read back as the application reads them.
-#include "internal/web/PDFMessages.h"
+#include "internal/web/RendererMessage.h"
 #include "renderer/pdf/PDFPages.h"
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 // messages): an object installed the way the application installs its bridge, whose calls the
 // application answers with their first argument, then the script, then a call of the bridge. What
 // the renderer sends back is read as the application reads it.
-#include "internal/web/ScriptMessages.h"
+#include "internal/web/RendererMessage.h"
 #include "script/ScriptRunner.h"
 
 #include <cstdint>

@@ -1,9 +1,7 @@
 // What a renderer process sends the application, as a broken or hostile renderer may send it: the
 // bytes arrive on a socket and are read frame by frame, and each frame's body is read as every
 // kind of answer the application waits for, a script renderer's included. Nothing read may run past what arrived.
-#include "internal/web/PDFMessages.h"
 #include "internal/web/RendererMessage.h"
-#include "internal/web/ScriptMessages.h"
 
 #include <cstdint>
 #include <string>

@@ -7,7 +7,7 @@
 #include "NSLog.h"
 #include "UIColor.h"
 #include "UIFont.h"
-#include "internal/web/PDFMessages.h"
+#include "internal/web/RendererMessage.h"
 #include "internal/web/RendererHost.h"
 #include "internal/web/WebPage.h"
 

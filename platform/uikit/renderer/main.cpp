@@ -3,7 +3,7 @@
 #include "PageRenderer.h"
 #include "RendererConfinement.h"
 #include "internal/web/PageLimits.h"
-#include "internal/web/ScriptMessages.h"
+#include "internal/web/RendererMessage.h"
 #include "layout/WebPageLayout.h"
 
 #include <algorithm>

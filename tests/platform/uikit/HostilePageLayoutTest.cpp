@@ -13,6 +13,8 @@
 #include "internal/web/RendererMessage.h"
 #include "internal/web/RendererProcess.h"
 #include "internal/web/WebPage.h"
+#include "layout/PageWriter.h"
+#include "layout/ParsedPage.h"
 
 #include <atomic>
 #include <csignal>
@@ -398,6 +400,53 @@ TEST_F(PageRendererTest, ARendererCanNeitherShrinkNorGrowTheDrawingAreaTheApplic
     EXPECT_EQ(PageAnswers::boxes(web->page(), "h1").size(), 1u);
     PageAnswers::settledImage(*web, web->page(), 2.0);
     EXPECT_FALSE(web->page()->failed());
+}
+
+size_t occurrences(const std::string& text, const std::string& piece)
+{
+    size_t count = 0;
+    for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + piece.size()))
+        ++count;
+    return count;
+}
+
+// The renderer reads a page's bytes with the HTML parser once, whatever the page: a page whose tree
+// would pass the parser's budget is read as far as the parser got, not parsed again shorter, and
+// the page written out for the layout is not parsed again to be measured.
+TEST(PageWriterTest, APageIsParsedOnceAndAPagePastTheParsersBudgetIsReadAsFarAsItGot)
+{
+    std::string reopened = "<p>开头的文字</p><p>";
+    for (int i = 0; i < 250; ++i)
+        reopened += "<b id=" + std::to_string(i) + ">";
+    reopened += "</p>" + repeated("<p>x</p>", 2000);
+    struct Case {
+        const char* what;
+        std::string page;
+        bool pastTheBudget;
+    };
+    const std::vector<Case> cases = {
+        {"a plain page", "<title>条款</title><p>开头的文字</p><ul><li>一<li>二</ul>", false},
+        {"nesting past the parser's nodes", "<p>开头的文字</p>" + repeated("<div>", 100000) + "x", true},
+        {"formatting the parser re-opens in every paragraph", reopened, true},
+        {"megabytes of text",
+         "<p>开头的文字</p><p>" + repeated("保障 plan text ", 200000) + "</p>" + repeated("<div>", 30000), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            const auto page = ParsedPage::parse(c.page, PageLimits::kParseBytes, PageLimits::kParseNodes);
+            ASSERT_NE(page->document(), nullptr);
+            EXPECT_EQ(page->cut(), c.pastTheBudget);
+        }
+        const size_t before = ParsedPage::parsedCount();
+        const PageWriter::Written written = PageWriter::bounded(c.page);
+        EXPECT_EQ(ParsedPage::parsedCount() - before, 1u) << "parsed once";
+        // The page's start, within the limits.
+        EXPECT_EQ(written.text.compare(0, 15, "开头的文字"), 0) << written.text.substr(0, 40);
+        EXPECT_EQ(written.content.text.compare(0, 15, "开头的文字"), 0);
+        EXPECT_LE(occurrences(written.html, "<div>"), PageLimits::kDepth);
+        EXPECT_LE(occurrences(written.html, "<b ") + occurrences(written.html, "<p>"), PageLimits::kElements);
+    }
 }
 
 TEST(RendererMessageTest, AReaderTakesNoFieldPastItsMessageOrItsBound)

@@ -3,15 +3,16 @@
 #include <cstddef>
 
 // What one web page may cost, whatever its server sent. The size limits are checked on the tree
-// the HTML parser builds for the page (the elements it adds itself, re-opened formatting tags and
-// implied table parts, count as written ones), and again on the page's laid-out elements: the
-// page is laid out as far as it stays within them, and a page the layout would still find beyond
-// them shows as its text. Time and memory are the renderer's own limits, below.
+// the HTML parser builds for the page, parsed once (the elements it adds itself, re-opened
+// formatting tags and implied table parts, count as written ones): the page is laid out as far as
+// it stays within them. Tables are checked again on the laid-out elements, as the styles make
+// them: a page whose styles nest tables deeper shows as its text. Time and memory are the
+// renderer's own limits, below.
 namespace PageLimits {
 
-// The parser's tree, in bytes and in nodes (elements, texts and comments): a page that needs more
-// is read as far as fits (a shorter start, until it does). The parser's work grows with the square
-// of the tree's depth, which the nodes bound.
+// The parser's tree, in bytes and in nodes (elements, texts and comments): the parser stops there,
+// and a page that needs more is read as far as it got. The parser's work grows with the square of
+// the tree's depth, which the nodes bound.
 inline constexpr size_t kParseBytes = size_t{32} << 20;
 inline constexpr size_t kParseNodes = 21000;
 // Elements of the page, and how deep they nest (from <html>): deeper tags are left out and their

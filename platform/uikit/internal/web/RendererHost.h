@@ -22,7 +22,8 @@
 class RendererHost : public RendererWatcher::Listener, public std::enable_shared_from_this<RendererHost> {
 public:
     using Reply = std::function<void(std::optional<std::string> body)>;
-    // A renderer ready to serve (the idle one, see RendererProcess); nullptr when none starts.
+    // A renderer ready to serve a page, a PDF or (Role::Scripts) a script context: the idle one
+    // (see RendererProcess), the next idle one started at once; nullptr when none starts.
     static std::shared_ptr<RendererHost> start(RendererProcess::Role role = RendererProcess::Role::Pages);
     explicit RendererHost(std::unique_ptr<RendererProcess> process);
     ~RendererHost() override;

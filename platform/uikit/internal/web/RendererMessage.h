@@ -1,17 +1,24 @@
 #pragma once
 
+#include "JSValue.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
-// One message between a web view and its page renderer (the program that reads, styles, lays out
-// and draws a server's page in a process of its own): a frame of a 4-byte length, a kind and the
+// The one codec of the messages between the application and its renderers (the program that
+// reads, styles, lays out and draws a server's page, reads and draws a PDF, or runs a script
+// context's page scripts, in a process of its own): a frame of a 4-byte length, a kind and the
 // kind's fields, each a 4-byte number, an 8-byte number or a text (its 4-byte length, then its
-// bytes), all little-endian. Both sides read what arrives as outside bytes: a reader answers
-// false, and reads nothing more, once a field runs past the message or a text past its bound. A
-// new kind takes the next free number of its direction; its fields are its own.
+// bytes), all little-endian. The pixels of pages and PDF pages are left in the drawing area both
+// sides map, never sent. Both sides read what arrives as outside bytes: a reader answers false,
+// and reads nothing more, once a field runs past the message or a text past its bound. A new kind
+// takes the next free number of its direction; its fields are its own. Below the frames, the
+// fields of the PDF kinds (PDFMessages) and the page-script kinds (ScriptMessages).
 namespace RendererMessage {
 
 // The largest frame either side sends or accepts: a page's bytes, a picture's, a PDF's.
@@ -93,6 +100,9 @@ private:
     std::optional<Kind> m_kind;
 };
 
+// The length of the body a frame's 4 length bytes announce; nullopt for none (0) or one past
+// kMaxBytes, after which nothing more is read of that side.
+std::optional<size_t> bodyLength(const unsigned char* lengthBytes);
 // Writes a whole frame to `fd`; false when the other side is gone.
 bool send(int fd, const std::string& frame);
 // Reads one frame's body from `fd` (blocking), within kMaxBytes; nullopt when the other side is
@@ -103,3 +113,93 @@ std::optional<std::string> receive(int fd, int64_t deadline = -1);
 int64_t nowMilliseconds();
 
 } // namespace RendererMessage
+
+// The PDF messages: a document's bytes in (PDFOpen), its pages' sizes out (PDFPageSizes); a page
+// and the pixels to fill in (PDFDraw), answered by PDFPixels once the renderer left them in the
+// drawing area. A reader answers nullopt for anything that does not add up.
+namespace PDFMessages {
+
+struct PageSize {
+    double width;
+    double height;
+};
+struct PagePixels {
+    uint32_t width = 0; // 0 x 0: the page could not be drawn
+    uint32_t height = 0;
+};
+
+// The most pages a document answers with (the rest are left out), and the sides a page may have
+// in points: larger ones are drawn at this size.
+inline constexpr size_t kMaxPages = 10000;
+inline constexpr double kMaxPageSide = 14400;
+// The most pixels a page is drawn into: the drawing area's (RendererMessage::kDrawingBytes).
+inline constexpr uint64_t kMaxPagePixels = RendererMessage::kDrawingBytes / 4;
+
+std::string openFrame(std::string_view bytes);
+std::string drawFrame(uint32_t page, uint32_t width, uint32_t height);
+std::string pageSizesFrame(const std::vector<PageSize>& sizes);
+// The rows are in the drawing area: premultiplied native-endian ARGB32, 4 bytes a pixel, no gap.
+std::string pixelsFrame(uint32_t width, uint32_t height);
+
+// Whether a page may be drawn into `width` x `height` pixels.
+bool drawable(uint64_t width, uint64_t height);
+// The pixels a page of `size` points takes at `scale` pixels a point, shrunk to be drawable.
+std::pair<uint32_t, uint32_t> pixelSizeFor(PageSize size, double scale);
+// A page size as sent: each side within 1 and kMaxPageSide points (not a number: a letter page's).
+PageSize boundedSize(PageSize size);
+
+// A PDFPageSizes body (kind first): the pages' sizes, none when the bytes were no document.
+std::optional<std::vector<PageSize>> readPageSizes(std::string_view body);
+// A PDFPixels body answering a draw of `width` x `height` pixels.
+std::optional<PagePixels> readPixels(std::string_view body, uint32_t width, uint32_t height);
+
+} // namespace PDFMessages
+
+// The page-script messages between a script context (JSContext) and its script renderer. Values
+// travel as a type (u32: JSValue::Type), then a boolean (u32), a number (f64), a text, or an
+// object's JSON text. An outcome (a Completion or an Answer) is whether it threw (u32), then the
+// error's message or the value. A reader answers nullopt for anything that does not add up.
+namespace ScriptMessages {
+
+// Names of objects, methods and globals; methods of an object; arguments of a call; a value's text
+// or JSON; an error's message; how deep an object's JSON may nest (deeper reads as an empty object).
+inline constexpr size_t kMaxName = 4096;
+inline constexpr uint32_t kMaxMethods = 256;
+inline constexpr uint32_t kMaxArguments = 64;
+inline constexpr size_t kMaxValueBytes = size_t{8} << 20;
+inline constexpr size_t kMaxMessage = size_t{64} << 10;
+inline constexpr int kMaxDepth = 128;
+
+struct Call {
+    std::string object;
+    std::string method;
+    std::vector<JSValue> arguments;
+};
+struct Outcome {
+    bool threw = false;
+    JSValue value;       // when it did not throw
+    std::string message; // when it threw
+};
+struct Install {
+    std::string name;
+    std::vector<std::string> methods;
+};
+
+void writeValue(RendererMessage::Writer& out, const JSValue& value);
+bool readValue(RendererMessage::Reader& in, JSValue& value);
+
+std::string evaluateFrame(std::string_view script);
+std::string installFrame(const Install& install);
+std::string setGlobalFrame(std::string_view name, const JSValue& value);
+std::string getGlobalFrame(std::string_view name);
+std::string callFrame(const Call& call);
+// Of kind Completion or Answer.
+std::string outcomeFrame(RendererMessage::Kind kind, const Outcome& outcome);
+std::string readyFrame();
+
+// Readers of bodies (kind first) of their kind.
+std::optional<Call> readCall(std::string_view body);
+std::optional<Outcome> readOutcome(std::string_view body, RendererMessage::Kind kind);
+std::optional<Install> readInstall(std::string_view body);
+
+} // namespace ScriptMessages

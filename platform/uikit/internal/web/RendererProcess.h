@@ -9,9 +9,10 @@
 
 // A page renderer program (travonix-renderer) started for a web view: the application's end of
 // its socket and of the drawing area they share, and its process, killed (SIGKILL) when this
-// goes. One idle renderer is kept, so that a page does not wait for a program to start: one
-// started ahead when a web view is made, or the one whose page went well, which serves the next
-// page in turn. A script context's renderer (Role::Scripts) runs its page scripts alone and lives
+// goes. One idle renderer is kept, so that a page or a PDF does not wait for a program to start:
+// one started ahead when a web view is made, or as soon as a page or PDF took the one before
+// (RendererHost::start, the one way a renderer is started for either), or the one whose page went
+// well, which serves the next page in turn. A script context's renderer (Role::Scripts) runs its page scripts alone and lives
 // as long as the context: one is kept idle too, started ahead. Main thread only.
 class RendererProcess {
 public:

@@ -30,14 +30,6 @@ struct Watched {
     bool removed = false;
 };
 
-uint64_t lengthAt(const std::string& bytes)
-{
-    uint64_t length = 0;
-    for (size_t i = 0; i < 4; ++i)
-        length |= uint64_t{static_cast<unsigned char>(bytes[i])} << (8 * i);
-    return length;
-}
-
 } // namespace
 
 struct RendererWatcher::State {
@@ -195,15 +187,16 @@ void RendererWatcher::run()
                 entry.in.append(chunk.data(), size_t(got));
                 size_t at = 0;
                 while (entry.in.size() - at >= 4) {
-                    const uint64_t length = lengthAt(entry.in.substr(at, 4));
-                    if (length == 0 || length > RendererMessage::kMaxBytes) {
+                    const auto length =
+                        RendererMessage::bodyLength(reinterpret_cast<const unsigned char*>(entry.in.data() + at));
+                    if (!length) {
                         end();
                         break;
                     }
-                    if (entry.in.size() - at - 4 < length)
+                    if (entry.in.size() - at - 4 < *length)
                         break;
-                    std::string body = entry.in.substr(at + 4, length);
-                    at += 4 + length;
+                    std::string body = entry.in.substr(at + 4, *length);
+                    at += 4 + *length;
                     posts.emplace_back(entry.listener,
                                        [body = std::move(body)](Listener& l) mutable { l.received(std::move(body)); });
                 }

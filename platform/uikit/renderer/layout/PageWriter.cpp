@@ -300,66 +300,17 @@ private:
     bool m_full = false;
 };
 
-// Whether the tree keeps to the limits of elements, depth and table nesting.
-bool withinLimits(const GumboNode* document)
-{
-    struct Frame {
-        const GumboNode* node;
-        unsigned next;
-        size_t depth;
-        size_t tables;
-    };
-    std::vector<Frame> open{{document, 0, 0, 0}};
-    size_t elements = 0;
-    while (!open.empty()) {
-        Frame& frame = open.back();
-        const GumboVector& children = childrenOf(frame.node);
-        if (frame.next >= children.length) {
-            open.pop_back();
-            continue;
-        }
-        const auto* child = static_cast<const GumboNode*>(children.data[frame.next++]);
-        if (!isElement(child))
-            continue;
-        const size_t tables = frame.tables + (child->v.element.tag == GUMBO_TAG_TABLE ? 1 : 0);
-        const size_t depth = frame.depth + 1;
-        if (++elements > PageLimits::kElements || depth > PageLimits::kDepth || tables > PageLimits::kTableNesting)
-            return false;
-        open.push_back({child, 0, depth, tables});
-    }
-    return true;
-}
-
-// The page's tree, or that of as much of its start as the parser's tree may hold: the start that
-// ends where the parser's nodes came near their bound, else half the one before.
-std::unique_ptr<ParsedPage> parseWithinBounds(std::string_view html)
-{
-    html = html.substr(0, html.find('\0')); // the layout reads the page up to its first NUL
-    while (true) {
-        size_t shorter = 0;
-        if (auto page = ParsedPage::parse(html, PageLimits::kParseBytes, PageLimits::kParseNodes, &shorter))
-            return page;
-        if (html.empty())
-            return nullptr;
-        const size_t length = shorter > 0 && shorter < html.size() ? shorter : html.size() / 2;
-        html = html.substr(0, UTF16::wholeCharactersWithin(html.data(), html.size(), length));
-    }
-}
-
 } // namespace
 
 PageWriter::Written PageWriter::bounded(std::string_view html)
 {
-    const auto page = parseWithinBounds(html);
-    if (!page)
+    html = html.substr(0, html.find('\0')); // the layout reads the page up to its first NUL
+    const auto page = ParsedPage::parse(html, PageLimits::kParseBytes, PageLimits::kParseNodes);
+    if (!page->document())
         return {};
     BoundedTree tree;
     tree.write(page->document());
-    PageContent content = PageContent::read(page->document());
-    const auto written = ParsedPage::parse(tree.html, PageLimits::kParseBytes, PageLimits::kParseNodes);
-    if (written && withinLimits(written->document()))
-        return {std::move(tree.html), std::move(tree.text), std::move(content)};
-    return {textPage(tree.text), std::move(tree.text), std::move(content)};
+    return {std::move(tree.html), std::move(tree.text), PageContent::read(page->document())};
 }
 
 std::string PageWriter::textPage(std::string_view text)

@@ -5,11 +5,10 @@
 #include <string>
 #include <string_view>
 
-// The HTML the layout is given for a page: the tree the HTML parser builds for the page, written
-// out again within PageLimits (what lies beyond a limit left out, see PageLimits.h), so that the
-// layout, parsing it in its turn, builds that same bounded tree. The written page is parsed again
-// and measured: should the parser still build more than the limits from it, the page is given as
-// its text.
+// The HTML the layout is given for a page: the tree the HTML parser builds for the page, parsed
+// once (ParsedPage), written out again within PageLimits (what lies beyond a limit left out, see
+// PageLimits.h), so that the layout, parsing it in its turn, builds that same bounded tree. What
+// the layout then costs is bounded by the renderer's own limits.
 class PageWriter {
 public:
     struct Written {

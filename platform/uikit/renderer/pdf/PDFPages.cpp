@@ -2,7 +2,6 @@
 
 #include <cairo.h>
 
-#include <cstring>
 #include <regex>
 
 #ifdef TRAVONIX_HAVE_POPPLER
@@ -69,13 +68,13 @@ std::unique_ptr<PDFPages> PDFPages::open(std::string bytes)
 
 PDFPages::~PDFPages() = default;
 
-std::optional<std::string> PDFPages::draw(size_t index, uint32_t width, uint32_t height) const
+bool PDFPages::draw(size_t index, uint32_t width, uint32_t height, unsigned char* pixels) const
 {
-    if (index >= m_sizes.size() || width == 0 || height == 0)
-        return std::nullopt;
+    if (index >= m_sizes.size() || width == 0 || height == 0 || !pixels)
+        return false;
     const Size size = m_sizes[index];
-    cairo_surface_t* surface =
-        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(width), static_cast<int>(height));
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(pixels, CAIRO_FORMAT_ARGB32, static_cast<int>(width),
+                                                                   static_cast<int>(height), static_cast<int>(width) * 4);
     cairo_t* cr = cairo_create(surface);
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);
@@ -95,16 +94,7 @@ std::optional<std::string> PDFPages::draw(size_t index, uint32_t width, uint32_t
     drawn = drawn && cairo_status(cr) == CAIRO_STATUS_SUCCESS;
     cairo_destroy(cr);
     cairo_surface_flush(surface);
-    std::optional<std::string> pixels;
-    if (drawn && cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) {
-        const auto* data = cairo_image_surface_get_data(surface);
-        const auto stride = static_cast<size_t>(cairo_image_surface_get_stride(surface));
-        const size_t row = size_t{width} * 4;
-        pixels.emplace();
-        pixels->resize(row * height);
-        for (uint32_t y = 0; y < height; ++y)
-            std::memcpy(pixels->data() + row * y, data + stride * y, row);
-    }
+    drawn = drawn && cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
     cairo_surface_destroy(surface);
-    return pixels;
+    return drawn;
 }

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,9 +24,10 @@ public:
     PDFPages& operator=(const PDFPages&) = delete;
 
     const std::vector<Size>& pageSizes() const { return m_sizes; }
-    // Page `index` scaled to fill `width` x `height` pixels on white: rows of premultiplied ARGB32
-    // (4 bytes a pixel, no padding); nullopt when the page could not be drawn.
-    std::optional<std::string> draw(size_t index, uint32_t width, uint32_t height) const;
+    // Page `index` scaled to fill `width` x `height` pixels on white, drawn straight into `pixels`
+    // (width x height x 4 bytes): rows of premultiplied ARGB32 (4 bytes a pixel, no padding); false
+    // when the page could not be drawn.
+    bool draw(size_t index, uint32_t width, uint32_t height, unsigned char* pixels) const;
 
 private:
     PDFPages() = default;

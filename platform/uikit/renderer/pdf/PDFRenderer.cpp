@@ -1,9 +1,8 @@
 #include "PDFRenderer.h"
 
 #include "PDFPages.h"
-#include "internal/web/PDFMessages.h"
+#include "internal/web/RendererMessage.h"
 
-#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -61,15 +60,10 @@ bool PDFRenderer::draw(Reader& in)
     uint32_t index = 0, width = 0, height = 0;
     if (!in.u32(index) || !in.u32(width) || !in.u32(height) || !in.complete())
         return false;
-    std::optional<std::string> pixels;
-    if (m_document && PDFMessages::drawable(width, height) && size_t(width) * height * 4 <= m_drawing.size())
-        pixels = m_document->draw(index, width, height);
-    if (pixels && pixels->size() == size_t(width) * height * 4) {
-        std::memcpy(m_drawing.data(), pixels->data(), pixels->size());
-        m_send(PDFMessages::pixelsFrame(width, height));
-    } else {
-        m_send(PDFMessages::pixelsFrame(0, 0));
-    }
+    const bool drawn = m_document && PDFMessages::drawable(width, height) &&
+                       size_t(width) * height * 4 <= m_drawing.size() &&
+                       m_document->draw(index, width, height, m_drawing.data());
+    m_send(PDFMessages::pixelsFrame(drawn ? width : 0, drawn ? height : 0));
     return true;
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "internal/web/RendererMessage.h"
-#include "internal/web/ScriptMessages.h"
 
 #include <functional>
 #include <optional>
