@@ -213,8 +213,8 @@ void RendererWatcher::run()
                 }
             }
         }
-        for (auto& [listener, post] : posts) {
-            NSRunLoop::mainRunLoop().post([listener, post = std::move(post)] {
+        for (auto& posted : posts) {
+            NSRunLoop::mainRunLoop().post([listener = posted.first, post = std::move(posted.second)] {
                 if (auto alive = listener.lock())
                     post(*alive);
             });
