@@ -1,5 +1,6 @@
 #include "Dispatch.h"
 
+#include "FileWriteQueue.h"
 #include "NSRunLoop.h"
 
 #include <algorithm>
@@ -281,6 +282,7 @@ void dispatch_background_wait_idle()
     ThreadPool::sharedAtMainClass().waitIdle();
     ThreadPool::shared().waitIdle();
     ThreadPool::sharedAtMainClass().waitIdle(); // for what the idle pool's blocks gave it
+    FileWriteQueue::waitUntilWritten();
 }
 
 bool dispatch_background_idle()
@@ -300,6 +302,10 @@ bool dispatch_background_wait_idle_for(double seconds)
         return std::max(std::chrono::duration<double>(0),
                         std::chrono::duration<double>(end - std::chrono::steady_clock::now()));
     };
-    return ThreadPool::sharedAtMainClass().waitIdleFor(left()) && ThreadPool::shared().waitIdleFor(left()) &&
-           ThreadPool::sharedAtMainClass().waitIdleFor(left());
+    const bool idle = ThreadPool::sharedAtMainClass().waitIdleFor(left()) && ThreadPool::shared().waitIdleFor(left()) &&
+                      ThreadPool::sharedAtMainClass().waitIdleFor(left());
+    // The files queued for writing are written soon whatever the machine does: they are waited for.
+    if (seconds > 0)
+        FileWriteQueue::waitUntilWritten();
+    return idle && (seconds > 0 || FileWriteQueue::isIdle());
 }

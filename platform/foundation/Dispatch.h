@@ -44,7 +44,8 @@ void dispatch_after(double seconds, const dispatch_queue_t& queue, std::function
 // for minutes, and a test waits for the work it checks.
 void dispatch_background_at_main_class();
 
-// Waits until every block given to the background queues so far has finished (tests).
+// Waits until every block given to the background queues so far has finished, and the files queued
+// for writing are written (tests).
 void dispatch_background_wait_idle();
 // Whether every block given to the background pool so far has finished.
 bool dispatch_background_idle();

@@ -1,5 +1,7 @@
 #include "NSFileManager.h"
 
+#include "FileWriteQueue.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -150,6 +152,7 @@ std::string NSFileManager::temporaryDirectory()
 
 bool NSFileManager::fileExistsAtPath(const std::string& path) const
 {
+    FileWriteQueue::waitUntilWritten(path);
     std::error_code error;
     return !path.empty() && fs::exists(path, error);
 }
@@ -158,6 +161,7 @@ bool NSFileManager::removeItemAtPath(const std::string& path) const
 {
     if (path.empty())
         return false;
+    FileWriteQueue::waitUntilWritten(path);
     std::error_code error;
     const auto removed = fs::remove_all(path, error);
     return !error && removed != static_cast<std::uintmax_t>(-1) && removed > 0;
@@ -178,6 +182,7 @@ std::optional<std::string> NSFileManager::contentsAtPath(const std::string& path
     // answers nothing rather than throwing, as a stream's failed read would.
     if (path.empty())
         return std::nullopt;
+    FileWriteQueue::waitUntilWritten(path);
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0)
         return std::nullopt;
@@ -211,6 +216,7 @@ bool NSFileManager::createFileAtPath(const std::string& path, const std::string&
 {
     if (path.empty() || path.back() == '/')
         return false;
+    FileWriteQueue::waitUntilWritten(path);
     // A uniquely named temporary file beside the target, so that the rename is atomic and two
     // writers of the same file never share a temporary file.
     const mode_t mode = ownerOnly ? 0600 : 0666;
@@ -237,6 +243,7 @@ bool NSFileManager::createFileAtPath(const std::string& path, const std::string&
 long long NSFileManager::fileSizeAtPath(const std::string& path) const
 {
     std::error_code error;
+    FileWriteQueue::waitUntilWritten(path);
     if (path.empty() || !fs::is_regular_file(path, error))
         return -1;
     const auto size = fs::file_size(path, error);

@@ -5,7 +5,8 @@
 
 // Files and the application's folders. The application home is $TRAVONIX_HOME, else
 // "$XDG_DATA_HOME/travonix" (or "~/.local/share/travonix"); it holds "Documents", "Library/Caches",
-// "Library/Preferences" and "tmp", made on first use and readable by the owner only.
+// "Library/Preferences" and "tmp", made on first use and readable by the owner only. What a file
+// is asked or changed here waits for the writes of it still queued off the main thread first.
 class NSFileManager {
 public:
     static NSFileManager& defaultManager();

@@ -1,5 +1,6 @@
 #include "NSKeyedArchiver.h"
 
+#include "FileWriteQueue.h"
 #include "NSFileManager.h"
 #include "NSLog.h"
 #include "PropertyList.h"
@@ -12,6 +13,18 @@ bool NSKeyedArchiver::archiveRootObject(const nlohmann::json& record, const std:
     if (bytes.empty())
         return false;
     return NSFileManager::defaultManager().createFileAtPath(path, bytes, true);
+}
+
+bool NSKeyedArchiver::archiveRootObjectInBackground(const nlohmann::json& record, const std::string& path,
+                                                    std::function<void(bool)> finished)
+{
+    if (record.is_null() || record.is_discarded() || !FileWriteQueue::canWrite(path))
+        return false;
+    std::string bytes = PropertyList::toBinary(record);
+    if (bytes.empty())
+        return false;
+    FileWriteQueue::write(path, std::move(bytes), true, std::move(finished));
+    return true;
 }
 
 std::optional<nlohmann::json> NSKeyedUnarchiver::unarchiveObjectWithFile(const std::string& path)

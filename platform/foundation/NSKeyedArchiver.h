@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -10,6 +11,10 @@
 class NSKeyedArchiver {
 public:
     static bool archiveRootObject(const nlohmann::json& record, const std::string& path);
+    // The same written off the calling thread (FileWriteQueue): false at once when the record or the
+    // path cannot be written; `finished` runs on the writing thread with whether the file was.
+    static bool archiveRootObjectInBackground(const nlohmann::json& record, const std::string& path,
+                                              std::function<void(bool written)> finished = nullptr);
 };
 
 class NSKeyedUnarchiver {

@@ -1,5 +1,6 @@
 #include "NSUserDefaults.h"
 
+#include "FileWriteQueue.h"
 #include "JSONParsing.h"
 #include "NSBundle.h"
 #include "NSFileManager.h"
@@ -75,6 +76,7 @@ NSUserDefaults& NSUserDefaults::standardUserDefaults()
 void NSUserDefaults::resetStandardUserDefaults()
 {
     NSUserDefaults& defaults = standardUserDefaults();
+    FileWriteQueue::waitUntilWritten(defaults.path());
     {
         std::lock_guard lock(defaults.m_mutex);
         defaults.m_path = standardPath();
@@ -87,8 +89,16 @@ NSUserDefaults::NSUserDefaults(std::string path) : m_path(std::move(path))
     reload();
 }
 
+NSUserDefaults::~NSUserDefaults()
+{
+    // Its queued writes tell it how they went.
+    FileWriteQueue::waitUntilWritten(m_path);
+}
+
 void NSUserDefaults::reload()
 {
+    // Waited for outside the lock: a finished write takes it to say how it went.
+    FileWriteQueue::waitUntilWritten(path());
     std::lock_guard lock(m_mutex);
     m_values = nlohmann::json::object();
     m_dates = nlohmann::json::object();
@@ -112,6 +122,8 @@ bool NSUserDefaults::synchronize()
     // Values are written through as they are set, so the file is rewritten only when it does not
     // hold them yet: never written, or its last write failed. A rewrite costs the caller a
     // millisecond or more of the disk's time.
+    // Waits for the writes queued, outside the lock: a finished write takes it to say how it went.
+    FileWriteQueue::waitUntilWritten(path());
     std::lock_guard lock(m_mutex);
     return m_written || writeLocked();
 }
@@ -232,8 +244,27 @@ void NSUserDefaults::store(const std::string& key, const nlohmann::json& value, 
         else
             m_dates.erase(key);
     }
-    // Written through at once: a value set is never lost to a process that ends without a save.
-    writeLocked();
+    // Written through at once, off the main thread: a value set is never lost to a process that
+    // ends without a save (its exit waits for the queued writes).
+    queueWriteLocked();
+}
+
+void NSUserDefaults::queueWriteLocked()
+{
+    std::string bytes = PropertyList::toBinaryDictionary(m_values, m_dates);
+    m_written = false;
+    if (const auto slash = m_path.rfind('/'); slash != std::string::npos && slash > 0)
+        NSFileManager::defaultManager().createDirectoryAtPath(m_path.substr(0, slash));
+    if (bytes.empty() || !FileWriteQueue::canWrite(m_path)) {
+        NSLog("NSUserDefaults: cannot write " + m_path);
+        return;
+    }
+    FileWriteQueue::write(m_path, std::move(bytes), true, [this, path = m_path](bool written) {
+        std::lock_guard lock(m_mutex);
+        m_written = written;
+        if (!written)
+            NSLog("NSUserDefaults: cannot write " + path);
+    });
 }
 
 void NSUserDefaults::setObject(const nlohmann::json& value, const std::string& key)

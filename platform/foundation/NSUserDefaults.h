@@ -10,10 +10,14 @@
 // ("Library/Preferences/<bundle id>.plist" under the application home). Values are JSON:
 // text, booleans, integers, doubles, arrays and dictionaries; dates are stored as plist dates and
 // read back as seconds since 1970. An absent key reads as nullopt, distinct from an empty value.
+// Each change is written through off the main thread (FileWriteQueue).
 class NSUserDefaults {
 public:
     static NSUserDefaults& standardUserDefaults();
     explicit NSUserDefaults(std::string path);
+    ~NSUserDefaults();
+    NSUserDefaults(const NSUserDefaults&) = delete;
+    NSUserDefaults& operator=(const NSUserDefaults&) = delete;
 
     std::optional<nlohmann::json> objectForKey(const std::string& key) const;
     std::optional<std::string> stringForKey(const std::string& key) const; // numbers read as their text
@@ -30,8 +34,8 @@ public:
     void setDate(double secondsSince1970, const std::string& key);
     void removeObjectForKey(const std::string& key);
 
-    // Writes the file atomically (a temporary file, then rename) unless it already holds every value
-    // set. Returns whether the file holds them.
+    // Waits for the writes queued, then writes the file atomically (a temporary file, then rename)
+    // unless it holds every value set already. Returns whether the file holds them.
     bool synchronize();
 
     // Reads the file again, dropping unsaved values; a corrupt file reads as empty and is reported
@@ -45,6 +49,7 @@ public:
 private:
     void store(const std::string& key, const nlohmann::json& value, bool isDate);
     bool writeLocked();
+    void queueWriteLocked();
 
     std::string m_path;
     mutable std::mutex m_mutex;

@@ -1,5 +1,6 @@
 #include "FrameLoop.h"
 
+#include "FrameDamage.h"
 #include "GlyphWarmUp.h"
 #include "IdleWarmUp.h"
 #include "ImageSurfaces.h"
@@ -45,7 +46,8 @@ bool caretShown(bool* on = nullptr)
 
 FrameLoop::FrameLoop(CGSize points, double scale)
     : m_scale(scale), m_pixelWidth(std::max(1, static_cast<int>(std::lround(points.width * scale)))),
-      m_pixelHeight(std::max(1, static_cast<int>(std::lround(points.height * scale))))
+      m_pixelHeight(std::max(1, static_cast<int>(std::lround(points.height * scale)))),
+      m_damage(std::make_unique<FrameDamage>())
 {
     m_surface = ImageSurfaces::create(m_pixelWidth, m_pixelHeight);
 }
@@ -53,6 +55,12 @@ FrameLoop::FrameLoop(CGSize points, double scale)
 FrameLoop::~FrameLoop()
 {
     cairo_surface_destroy(m_surface);
+}
+
+void FrameLoop::setNeedsFrame()
+{
+    m_dirty = true;
+    m_damage->forget();
 }
 
 double FrameLoop::secondsUntilFrame(double limit) const
@@ -109,8 +117,9 @@ bool FrameLoop::display()
         return false;
     m_dirty = false;
     if (key) {
-        UIRenderer::renderToSurface(*key, m_surface);
+        UIRenderer::renderToSurface(*key, m_surface, m_damage->collect(*key, m_pixelWidth, m_pixelHeight));
     } else {
+        m_damage->forget();
         cairo_t* cr = cairo_create(m_surface);
         cairo_set_source_rgb(cr, 1, 1, 1);
         cairo_paint(cr);

@@ -4,13 +4,15 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 typedef struct _cairo_surface cairo_surface_t;
+class FrameDamage;
 
 // One turn of the main loop as a person sees it, the same in the window and headless: the blocks
 // posted to the main queue and the timers that are due run, then the key window is laid out and
-// drawn into the frame when something changed, while an animation runs (and once more when it
-// ends) and when the caret blinks. Between turns the loop sleeps until it has something to do.
+// drawn into the frame when something changed (only where it changed), while an animation runs
+// (and once more when it ends) and when the caret blinks. Between turns the loop sleeps until it has something to do.
 class FrameLoop {
 public:
     // A frame of `points` at `scale` pixels a point.
@@ -39,7 +41,7 @@ public:
     // Lays out the key window and draws it when a frame is needed; true when one was drawn.
     bool display();
     // The next frame is drawn even when nothing changed (the window was uncovered).
-    void setNeedsFrame() { m_dirty = true; }
+    void setNeedsFrame();
     // Work that runs once, right after the first frame is drawn (at once when one was drawn already),
     // whichever loop draws it: the window's, the headless one, a script's or a snapshot's.
     void setAfterFirstFrame(std::function<void()> work);
@@ -65,4 +67,5 @@ private:
     bool m_wasMoving = false;
     bool m_caretOn = false;
     std::function<void()> m_afterFirstFrame;
+    std::unique_ptr<FrameDamage> m_damage; // what changed since the last frame drawn into the surface
 };

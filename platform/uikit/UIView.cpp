@@ -47,6 +47,7 @@ uint64_t UIView::displayGeneration()
 void UIView::paintChanged()
 {
     bumpDisplay();
+    m_ownPaintStamp = g_displayGeneration;
     for (UIView* v = this; v; v = v->m_superview)
         v->m_paintStamp = g_displayGeneration;
 }

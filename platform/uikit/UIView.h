@@ -202,6 +202,10 @@ public:
     // own place among its siblings included): a picture of the subtree kept from a frame drawn
     // since then is still what it shows.
     uint64_t paintStamp() const { return m_paintStamp; }
+    // The display generation of the last change to what this view itself paints, where it is, its
+    // visibility or its list of subviews (not a change inside a subview): from a frame drawn since
+    // then, the pixels it paints of its own changed only where a subview's did.
+    uint64_t ownPaintStamp() const { return m_ownPaintStamp; }
     // Whether what drawRect paints follows the clock without a setNeedsDisplay (a spinner, a
     // blinking caret): a kept picture of it would stop.
     virtual bool drawsOverTime() const { return false; }
@@ -350,6 +354,7 @@ private:
     bool m_subtreeNeedsLayout = true;
     bool m_needsDisplay = true;
     uint64_t m_paintStamp = 1;
+    uint64_t m_ownPaintStamp = 1;
     bool m_autoresizesSubviews = true;
     bool m_hasTintColor = false;
     UIColor m_tintColor;

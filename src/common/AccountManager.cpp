@@ -1,6 +1,7 @@
 #include "common/AccountManager.h"
 
 #include "Dispatch.h"
+#include "FileWriteQueue.h"
 #include "NSFileManager.h"
 #include "NSKeyedArchiver.h"
 #include "NSLog.h"
@@ -12,10 +13,12 @@ constexpr const char* kLoginStatusKey = "LoginStatus";
 constexpr const char* kUidKey = "kUid";
 constexpr const char* kSidKey = "kSid";
 
-// The signed-in user in memory; `loaded` once the archive has been read.
+// The signed-in user in memory; `loaded` once the archive has been read. `archived` is the record
+// the archive holds once its queued writes are done (nothing when unknown or absent).
 struct SignedInUserState {
     bool loaded = false;
     std::optional<TouristModel> user;
+    std::optional<nlohmann::json> archived;
 };
 SignedInUserState& signedInState()
 {
@@ -26,9 +29,9 @@ SignedInUserState& signedInState()
 
 void AccountManager::saveLoginStatus(bool loggedIn)
 {
-    auto& defaults = NSUserDefaults::standardUserDefaults();
-    defaults.setBool(loggedIn, kLoginStatusKey);
-    defaults.synchronize();
+    // Written through off the main thread (and before the process ends): a synchronize here would
+    // make the sign-in's frame wait for the disk.
+    NSUserDefaults::standardUserDefaults().setBool(loggedIn, kLoginStatusKey);
 }
 
 bool AccountManager::loginStatus()
@@ -85,7 +88,11 @@ std::string AccountManager::sessionUserId()
 void AccountManager::loadSignedInUser()
 {
     auto& state = signedInState();
-    state.user = unarchiverUserModel();
+    auto record = NSKeyedUnarchiver::unarchiveObjectWithFile(userInfoPath());
+    state.archived = record;
+    state.user.reset();
+    if (record && record->is_object())
+        state.user = TouristModel::decodeWithCoder(*record);
     state.loaded = true;
 }
 
@@ -98,25 +105,26 @@ std::optional<TouristModel> AccountManager::signedInUser()
 
 bool AccountManager::archiverUserModel(const TouristModel& model)
 {
+    auto& state = signedInState();
     const auto record = model.encodeWithCoder();
-    // The profile the archive holds already is not written again: each write replaces the file
-    // (milliseconds of the main thread on some disks), and the User centre's replies store the same
-    // profile several times as it opens.
-    const auto stored = NSKeyedUnarchiver::unarchiveObjectWithFile(userInfoPath());
-    if (!(stored && *stored == record) && !NSKeyedArchiver::archiveRootObject(record, userInfoPath()))
+    // The profile the archive holds already is not written again: the User centre's replies store
+    // the same profile several times as it opens. Each write is queued off the main thread (a
+    // file's write costs milliseconds on some disks); a write that fails is said, and the next
+    // change writes the whole profile again.
+    if (state.archived != record &&
+        !NSKeyedArchiver::archiveRootObjectInBackground(record, userInfoPath(), [](bool written) {
+            if (!written)
+                dispatch_async(dispatch_get_main_queue(), [] {
+                    NSLog("AccountManager: the signed-in user's profile could not be written");
+                    signedInState().archived.reset();
+                });
+        }))
         return false;
+    state.archived = record;
     // What the archive keeps, no more (no passwords): the same profile a later launch reads.
-    signedInState().user = TouristModel::decodeWithCoder(record);
-    signedInState().loaded = true;
+    state.user = TouristModel::decodeWithCoder(record);
+    state.loaded = true;
     return true;
-}
-
-std::optional<TouristModel> AccountManager::unarchiverUserModel()
-{
-    auto record = NSKeyedUnarchiver::unarchiveObjectWithFile(userInfoPath());
-    if (!record || !record->is_object())
-        return std::nullopt;
-    return TouristModel::decodeWithCoder(*record);
 }
 
 bool AccountManager::saveLoginUser(const TouristModel& model, const std::optional<Session>& session)
@@ -164,8 +172,9 @@ void AccountManager::saveAccountPass(bool pass)
 
 void AccountManager::clearUserInfo()
 {
-    NSFileManager::defaultManager().removeItemAtPath(userInfoPath());
+    FileWriteQueue::remove(userInfoPath());
     signedInState().user.reset();
+    signedInState().archived.reset();
     signedInState().loaded = true;
 }
 

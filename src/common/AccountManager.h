@@ -17,8 +17,10 @@ inline constexpr const char* kLogoutReasonKey = "resultMsg";
 // the user's profile, kept in memory and archived in "user.dat" in the Documents folder, and the
 // request session (the user id "kUid" and session id "kSid" in user defaults). They are set by a
 // sign-in and cleared by a sign-out together, here. The archive is read once (at launch, or at the
-// first question) and written on every change, so a change made by one screen is what every other
-// screen reads next. Nothing else touches the archive or the session.
+// first question) and written on every change, off the main thread (the file and the user defaults
+// through FileWriteQueue, whose writes the process's exit waits for), while the profile in memory
+// changes at once, so a change made by one screen is what every other screen reads next. Nothing
+// else touches the archive or the session.
 class AccountManager {
 public:
     // The session a sign-in reply's header names: the user's id and the session the server opened.
@@ -37,8 +39,8 @@ public:
     static void loadSignedInUser();
     // The signed-in user's profile as it stands in memory; nothing when there is none.
     static std::optional<TouristModel> signedInUser();
-    // Writes the whole profile (atomically, owner-readable only) and, when written, makes it the
-    // signed-in user's profile; whether it was written.
+    // Queues writing the whole profile (atomically, owner-readable only) and, when it can be
+    // written, makes it the signed-in user's profile; whether it could.
     static bool archiverUserModel(const TouristModel& model);
 
     // Signs a user in: archives the profile first and, only when that succeeded, keeps the session
@@ -61,7 +63,6 @@ public:
     static std::string userInfoPath();
 
 private:
-    static std::optional<TouristModel> unarchiverUserModel();
     static void signOutUnreadableProfile();
     // Clears flag, profile and session; whether anything said someone was signed in.
     static bool forgetSignedInUser();

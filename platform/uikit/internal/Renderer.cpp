@@ -8,6 +8,7 @@
 #include "GroupBackingStore.h"
 #include "ImageDrawing.h"
 #include "ImageSurfaces.h"
+#include "PaintExtents.h"
 #include "PicturePages.h"
 #include "UIImage.h"
 #include "UIView.h"
@@ -146,16 +147,6 @@ bool visibleInClip(cairo_t* cr, CGRect r)
     return CGRectIntersectsRect(CGRectInset(r, -8, -8), clip);
 }
 
-// How far strokes and shadows reach outside a layer's bounds.
-double paintReach(const CALayer& layer)
-{
-    double reach = 8;
-    if (layer.shadowOpacity() > 0 && !layer.shadowColor().isClear())
-        reach += std::ceil(layer.shadowRadius()) +
-                 std::max(std::abs(layer.shadowOffset().width), std::abs(layer.shadowOffset().height));
-    return reach;
-}
-
 // Where a view and its subviews may put paint, in its bounds coordinates: its bounds with room for
 // strokes and shadows (only where its drawing paints when its layer paints nothing of its own),
 // and what its subviews draw outside them unless it clips. Nothing when a layer of its own may
@@ -163,7 +154,7 @@ double paintReach(const CALayer& layer)
 std::optional<CGRect> paintExtent(UIView& view)
 {
     const CALayer& layer = *view.layer();
-    const double reach = paintReach(layer);
+    const double reach = PaintExtents::reach(layer);
     if (layer.masksToBounds())
         return CGRectInset(view.bounds(), -reach, -reach);
     const bool paintsOwnLayer = !layer.backgroundColor().isClear() || layer.contents() ||
@@ -329,20 +320,6 @@ bool clipAway(cairo_t* cr, cairo_region_t* covered, const std::optional<CGRect>&
         DevicePixels::clip(cr, shown);
     cairo_region_destroy(shown);
     return left;
-}
-
-// Where a view's own drawing (background, contents picture, layers, drawRect) may paint, in its
-// bounds coordinates; nothing when a layer of its own may paint anywhere.
-std::optional<CGRect> ownExtent(const UIView& view)
-{
-    const CALayer& layer = *view.layer();
-    if (!layer.sublayers().empty())
-        return std::nullopt;
-    const CGRect b = view.bounds();
-    CGRect extent = CGRectUnion(b, view.paintedRect());
-    if (const auto& contents = layer.contents(); contents && !contents->isResizable())
-        extent = CGRectUnion(extent, ImageDrawing::rectForContentMode(contents->size(), b, view.contentMode()));
-    return extent;
 }
 
 // The view's own drawing, in its bounds coordinates, under its clip.
@@ -543,13 +520,14 @@ void drawBody(cairo_t* cr, UIView& view, CornerClips& corners, bool visible)
     if (visible) {
         ++g_drawnViews;
         if (layer.shadowOpacity() > 0)
-            corners.draw(cr, CGRectInset(b, -paintReach(layer), -paintReach(layer)), [&] { drawShadow(cr, layer, b); });
+            corners.draw(cr, CGRectInset(b, -PaintExtents::reach(layer), -PaintExtents::reach(layer)),
+                         [&] { drawShadow(cr, layer, b); });
     }
     cairo_save(cr);
     if (clips)
         corners.clip(cr, b, layer.cornerRadius());
     if (visible) {
-        corners.draw(cr, ownExtent(view), [&] { drawOwn(cr, view, corners); });
+        corners.draw(cr, PaintExtents::own(view), [&] { drawOwn(cr, view, corners); });
         view.clearNeedsDisplay();
     }
     const auto subviews = view.subviews();
@@ -633,10 +611,16 @@ void UIRenderer::drawViewHierarchy(UIView& view, cairo_t* cr)
     cairo_restore(cr);
 }
 
-void UIRenderer::renderToSurface(UIView& view, cairo_surface_t* surface)
+namespace {
+
+// Draws a frame of `view` into `surface`, inside `area` alone (device pixels) when one is given.
+void renderArea(UIView& view, cairo_surface_t* surface, const cairo_rectangle_int_t* area)
 {
-    PicturePages::prepare();
     cairo_t* cr = cairo_create(surface);
+    if (area) {
+        cairo_rectangle(cr, area->x, area->y, area->width, area->height);
+        cairo_clip(cr);
+    }
     const CGRect b = view.bounds();
     const int width = cairo_image_surface_get_width(surface);
     const double scale = b.size.width > 0 ? width / b.size.width : 1.0;
@@ -667,8 +651,31 @@ void UIRenderer::renderToSurface(UIView& view, cairo_surface_t* surface)
         cairo_paint(cr);
     }
     cairo_restore(cr);
-    drawViewHierarchy(view, cr);
+    UIRenderer::drawViewHierarchy(view, cr);
     cairo_destroy(cr);
+}
+
+} // namespace
+
+void UIRenderer::renderToSurface(UIView& view, cairo_surface_t* surface)
+{
+    PicturePages::prepare();
+    renderArea(view, surface, nullptr);
+    cairo_surface_flush(surface);
+}
+
+void UIRenderer::renderToSurface(UIView& view, cairo_surface_t* surface,
+                                 const std::vector<cairo_rectangle_int_t>& areas)
+{
+    PicturePages::prepare();
+    size_t drawnViews = 0, groupPixels = 0;
+    for (const auto& area : areas) {
+        renderArea(view, surface, &area);
+        drawnViews += g_drawnViews;
+        groupPixels += g_groupPixels;
+    }
+    g_drawnViews = drawnViews;
+    g_groupPixels = groupPixels;
     cairo_surface_flush(surface);
 }
 
@@ -714,7 +721,10 @@ UIFrameBuffer::~UIFrameBuffer()
 
 void UIFrameBuffer::render(UIView& view)
 {
-    UIRenderer::renderToSurface(view, m_surface);
+    view.layoutIfNeeded();
+    const auto areas =
+        m_damage.collect(view, cairo_image_surface_get_width(m_surface), cairo_image_surface_get_height(m_surface));
+    UIRenderer::renderToSurface(view, m_surface, areas);
 }
 
 const unsigned char* UIFrameBuffer::pixels() const

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "FrameDamage.h"
+
 #include <memory>
 #include <string>
-
-typedef struct _cairo cairo_t;
-typedef struct _cairo_surface cairo_surface_t;
+#include <vector>
 class UIImage;
 class UIView;
 
@@ -26,6 +26,10 @@ public:
     // by surface width / bounds width (the shell's window). An image view whose picture's scaled copy
     // is not made yet paints the picture without it for this frame (see ImageDrawing::draw).
     static void renderToSurface(UIView& view, cairo_surface_t* surface);
+    // The same, drawn only inside `areas` (device pixels, not cleared first elsewhere): the pixels
+    // outside them keep what the surface held (the frames FrameDamage says changed only there).
+    static void renderToSurface(UIView& view, cairo_surface_t* surface,
+                                const std::vector<cairo_rectangle_int_t>& areas);
     // Draws `view` and its subviews into `cr`, whose user space is the view's bounds coordinates.
     static void drawViewHierarchy(UIView& view, cairo_t* cr);
 
@@ -37,7 +41,7 @@ public:
 };
 
 // A picture that frames are drawn into again and again (benchmarks of scrolling and layout), so
-// that no frame allocates its own.
+// that no frame allocates its own; each frame draws only where it differs from the last.
 class UIFrameBuffer {
 public:
     UIFrameBuffer(int pixelWidth, int pixelHeight);
@@ -45,10 +49,12 @@ public:
     UIFrameBuffer(const UIFrameBuffer&) = delete;
     UIFrameBuffer& operator=(const UIFrameBuffer&) = delete;
 
-    // Draws `view`'s bounds over the whole picture (as renderToSurface).
+    // Draws `view`'s bounds over the whole picture (as renderToSurface), where it changed since the
+    // last render.
     void render(UIView& view);
     const unsigned char* pixels() const;
 
 private:
     cairo_surface_t* m_surface = nullptr;
+    FrameDamage m_damage;
 };

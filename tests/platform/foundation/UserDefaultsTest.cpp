@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "FileWriteQueue.h"
 #include "NSFileManager.h"
 #include "NSUserDefaults.h"
 #include "PropertyList.h"
@@ -174,6 +175,7 @@ TEST_F(UserDefaultsTest, OnlyRealChangesAreWrittenAgain)
 {
     NSUserDefaults defaults(path);
     defaults.setInteger(1, "k");
+    FileWriteQueue::waitUntilWritten(path); // written off the calling thread
     struct stat before {};
     ASSERT_EQ(::stat(path.c_str(), &before), 0);
     defaults.setInteger(1, "k"); // unchanged: the file is left alone
@@ -241,6 +243,7 @@ TEST_F(UserDefaultsTest, StandardDefaultsLiveInTheHomePreferencesUnderTheBundleI
     auto& defaults = NSUserDefaults::standardUserDefaults();
     EXPECT_EQ(defaults.path(), folder + "/Library/Preferences/com.travonix.app.plist");
     defaults.setObject("1.0.0", "kVersion");
+    FileWriteQueue::waitUntilWritten(defaults.path()); // written off the calling thread
     EXPECT_TRUE(fs::exists(defaults.path()));
     EXPECT_EQ(NSUserDefaults(defaults.path()).stringForKey("kVersion"), "1.0.0");
 

@@ -1,5 +1,6 @@
 #include "PlatformTest.h"
 
+#include "FrameDamage.h"
 #include "GroupBackingStore.h"
 #include "PicturePages.h"
 #include "Renderer.h"
@@ -20,9 +21,12 @@ protected:
     {
         PlatformTest::SetUp();
         GroupBackingStore::clear();
+        // Whole frames: what each frame composites from kept pictures is counted over all of it.
+        FrameDamage::setEnabled(false);
     }
     void TearDown() override
     {
+        FrameDamage::setEnabled(true);
         GroupBackingStore::setEnabled(true);
         GroupBackingStore::setByteLimit(m_limit);
         GroupBackingStore::clear();

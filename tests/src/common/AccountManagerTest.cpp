@@ -1,6 +1,7 @@
 // The account store: the login flag, the archived profile, and the profile built from a reply.
 #include "PlatformTest.h"
 
+#include "FileWriteQueue.h"
 #include "NSFileManager.h"
 #include "NSKeyedArchiver.h"
 #include "NSNotificationCenter.h"
@@ -96,6 +97,7 @@ TEST_F(AccountManagerTest, ArchiveRoundTripKeepsEveryStoredField)
 TEST_F(AccountManagerTest, TheProfileTheArchiveHoldsIsNotWrittenAgain)
 {
     const auto written = [] {
+        FileWriteQueue::waitUntilWritten(); // the writes go off the main thread
         struct stat info {};
         EXPECT_EQ(stat(AccountManager::userInfoPath().c_str(), &info), 0);
         return info.st_ino; // each write replaces the file

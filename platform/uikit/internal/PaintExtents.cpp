@@ -1,0 +1,33 @@
+#include "PaintExtents.h"
+
+#include "ImageDrawing.h"
+#include "UIImage.h"
+#include "UIView.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace PaintExtents {
+
+double reach(const CALayer& layer)
+{
+    double reach = 8;
+    if (layer.shadowOpacity() > 0 && !layer.shadowColor().isClear())
+        reach += std::ceil(layer.shadowRadius()) +
+                 std::max(std::abs(layer.shadowOffset().width), std::abs(layer.shadowOffset().height));
+    return reach;
+}
+
+std::optional<CGRect> own(const UIView& view)
+{
+    const CALayer& layer = *view.layer();
+    if (!layer.sublayers().empty())
+        return std::nullopt;
+    const CGRect b = view.bounds();
+    CGRect extent = CGRectUnion(b, view.paintedRect());
+    if (const auto& contents = layer.contents(); contents && !contents->isResizable())
+        extent = CGRectUnion(extent, ImageDrawing::rectForContentMode(contents->size(), b, view.contentMode()));
+    return extent;
+}
+
+} // namespace PaintExtents
