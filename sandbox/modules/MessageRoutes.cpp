@@ -55,12 +55,6 @@ public:
         else if (key == "key")
             m_key = body.at("value").get<std::string>();
     }
-    void load(const json& document)
-    {
-        m_messages = document.at("messages").get<std::map<std::string, std::vector<json>>>();
-        m_lastId = document.at("lastId").get<long long>();
-        m_key = document.at("key").get<std::string>();
-    }
 
     void seed(const json& data, double now, const std::string& baseURL)
     {

@@ -55,19 +55,6 @@ public:
                     return payment;
         return std::nullopt;
     }
-    void loadRow(const std::string&, const std::string& key, json body)
-    {
-        checkRow(key, body);
-        if (!body.contains("userId"))
-            body["userId"] = payerOf(body); // kept before its payer was noted
-        const std::string userId = sandboxText(body, "userId");
-        keep(userId, std::move(body));
-    }
-    void load(const json& document)
-    {
-        for (const auto& payment : document)
-            loadRow("payments", sandboxText(payment, "tradeNo"), payment);
-    }
 
     // A new trade of the user voids every open trade of any of its orders: an order has one open trade.
     void add(const std::string& userId, json payment)
@@ -103,7 +90,8 @@ public:
     }
 
 private:
-    // The owner of the payments kept before their payer was noted, whose rows are read with anyone's.
+    // The owner of the payments whose payer is not known (their orders were gone when the file's
+    // layout was converted), whose rows are read with anyone's.
     static constexpr const char* kUnnoted = "";
 
     static bool isOpen(const json& payment) { return !payment.value("paid", false) && !payment.value("void", false); }
@@ -112,17 +100,6 @@ private:
         if (!body.is_object() || sandboxText(body, "tradeNo") != key || !body.value("orders", json()).is_object() ||
             !body.value("policyNos", json()).is_array())
             throw std::runtime_error("a payment is an object with its trade number and orders");
-    }
-    // The user of a payment's first order, as the store file holds it.
-    std::string payerOf(const json& payment) const
-    {
-        const auto& numbers = payment.at("policyNos");
-        if (numbers.empty() || !numbers.front().is_string())
-            return kUnnoted;
-        const bool trip = payment.value("trip", false);
-        const auto user = m_state.userOfRow(trip ? FlightOrderStore::kStoreName : OrderStore::kStoreName, "orders",
-                                            numbers.front().get<std::string>());
-        return user.value_or(kUnnoted);
     }
     // The user's payments, their rows read from the store file on first use (all or none).
     std::list<json>& readPaymentsOf(const std::string& userId)

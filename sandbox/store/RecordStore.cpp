@@ -296,16 +296,3 @@ void RecordStore::loadRow(const std::string& table, const std::string& key, json
     }
 }
 
-void RecordStore::load(const json& document)
-{
-    using Rows = std::map<std::string, std::vector<json>>;
-    m_payments = document.at("payments").get<Rows>();
-    m_refunds = document.at("refunds").get<Rows>();
-    m_points = document.at("points").get<Rows>();
-    m_earnings.clear();
-    for (const auto& [order, earning] : document.at("earnings").items())
-        m_earnings[order] = {earning.at("userId").get<std::string>(), earning.at("points").get<long long>(),
-                             earning.at("creditDate").get<std::string>(), earning.at("credited").get<bool>()};
-    m_paidAt = document.at("paidAt").get<std::map<std::string, double>>();
-    m_owed = document.at("owed").get<std::map<std::string, long long>>();
-}

@@ -24,13 +24,12 @@ public:
     explicit RecordStore(SandboxState& state) : m_state(state) {}
 
     // Its rows (see SandboxState::store): "payments", "refunds" and "points" (each user's rows, by
-    // user id), "earnings" and "paidAt" (by order), "owed" (by user id); and the older layout's document.
+    // user id), "earnings" and "paidAt" (by order), "owed" (by user id).
     static constexpr const char* kStoreName = "records";
     static std::vector<SandboxTable> tables();
     void eachRow(const std::string& table, const SandboxRowVisitor& visit) const;
     std::optional<nlohmann::json> row(const std::string& table, const std::string& key) const;
     void loadRow(const std::string& table, const std::string& key, nlohmann::json body);
-    void load(const nlohmann::json& document);
 
     // The sample points rows of data/rewards/records.json; the wallet rows come from the sample orders
     // they stand for, as those are written.
