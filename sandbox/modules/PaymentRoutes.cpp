@@ -20,7 +20,9 @@
 #include <cstdint>
 #include <list>
 #include <map>
+#include <iterator>
 #include <optional>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -48,45 +50,49 @@ public:
     }
     std::optional<json> row(const std::string&, const std::string& key) const
     {
-        const auto owner = m_ownerOf.find(key);
-        if (owner != m_ownerOf.end())
-            for (const auto& payment : m_byUser.at(owner->second))
-                if (sandboxKeyIs(payment, "tradeNo", key))
-                    return payment;
-        return std::nullopt;
+        const auto trade = m_trades.find(key);
+        return trade == m_trades.end() ? std::nullopt : std::optional<json>(*trade->second.payment);
     }
 
     // A new trade of the user voids every open trade of any of its orders: an order has one open trade.
+    // Only the trades that may still be open are looked at, however many the user paid before.
     void add(const std::string& userId, json payment)
     {
         payment["userId"] = userId;
-        readPaymentsOf(kUnnoted);
-        for (const std::string& owner : {userId, std::string(kUnnoted)})
-            for (auto& earlier : readPaymentsOf(owner))
-                for (const auto& number : payment["policyNos"])
-                    if (isOpen(earlier) && earlier["orders"].contains(number.get<std::string>())) {
-                        earlier["void"] = true;
-                        m_state.changed(kStoreName, "payments", sandboxText(earlier, "tradeNo"));
-                    }
+        for (const std::string& owner : {userId, std::string(kUnnoted)}) {
+            readPaymentsOf(owner);
+            auto& open = m_open[owner];
+            for (auto tradeNo = open.begin(); tradeNo != open.end();) {
+                json& earlier = *m_trades.at(*tradeNo).payment;
+                const bool voided = isOpen(earlier) && std::any_of(payment["policyNos"].begin(),
+                                                                   payment["policyNos"].end(), [&](const json& number) {
+                                                                       return earlier["orders"].contains(
+                                                                           number.get<std::string>());
+                                                                   });
+                if (voided) {
+                    earlier["void"] = true;
+                    m_state.changed(kStoreName, "payments", *tradeNo);
+                }
+                tradeNo = isOpen(earlier) ? std::next(tradeNo) : open.erase(tradeNo);
+            }
+        }
         m_state.changed(kStoreName, "payments", sandboxText(payment, "tradeNo"));
         keep(userId, std::move(payment));
     }
     // The open (neither settled nor voided) payment of a trade number, or null.
     json* unsettled(const std::string& tradeNo)
     {
-        std::string owner;
-        if (const auto known = m_ownerOf.find(tradeNo); known != m_ownerOf.end())
-            owner = known->second;
-        else if (const auto user = m_state.userOfRow(kStoreName, "payments", tradeNo); user && !m_byUser.count(*user))
-            owner = *user;
-        else
+        if (!m_trades.count(tradeNo)) {
+            const auto user = m_state.userOfRow(kStoreName, "payments", tradeNo);
+            if (!user || m_byUser.count(*user))
+                return nullptr;
+            readPaymentsOf(*user);
+        }
+        const auto trade = m_trades.find(tradeNo);
+        if (trade == m_trades.end() || !isOpen(*trade->second.payment))
             return nullptr;
-        for (auto& payment : readPaymentsOf(owner))
-            if (sandboxKeyIs(payment, "tradeNo", tradeNo) && isOpen(payment)) {
-                m_state.changed(kStoreName, "payments", tradeNo);
-                return &payment;
-            }
-        return nullptr;
+        m_state.changed(kStoreName, "payments", tradeNo);
+        return trade->second.payment;
     }
 
 private:
@@ -118,13 +124,22 @@ private:
     }
     void keep(const std::string& userId, json payment)
     {
-        m_ownerOf[sandboxText(payment, "tradeNo")] = userId;
-        m_byUser[userId].push_back(std::move(payment));
+        const std::string tradeNo = sandboxText(payment, "tradeNo");
+        auto& own = m_byUser[userId];
+        own.push_back(std::move(payment));
+        m_trades[tradeNo] = {userId, &own.back()};
+        if (isOpen(own.back()))
+            m_open[userId].insert(tradeNo);
     }
 
+    struct Trade {
+        std::string userId;
+        json* payment; // in its user's list, which never lets one go
+    };
     SandboxState& m_state;
-    std::map<std::string, std::list<json>> m_byUser;        // the users whose rows were read
-    std::unordered_map<std::string, std::string> m_ownerOf; // a trade number to its user
+    std::map<std::string, std::list<json>> m_byUser;  // the users whose rows were read
+    std::unordered_map<std::string, Trade> m_trades;  // by trade number
+    std::map<std::string, std::set<std::string>> m_open; // each user's trades that may still be open
 };
 
 // The order numbers of a payment request: one number (type "0") or a JSON array of them (type "1").

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <iterator>
+#include <utility>
 #include <stdexcept>
 
 namespace {
@@ -87,9 +88,42 @@ void foldedEmails(SandboxLayoutRows& rows)
     }
 }
 
+// 5 -> 6: a record a row. Each user's wallet payments, refunds, points rows and messages, kept as one
+// row per user ({"rows": [...], newest first}), become a row each under its id and its user, oldest
+// first.
+void recordRows(SandboxLayoutRows& rows)
+{
+    for (const auto& [table, userField] : {std::pair{"records_payments", "buyuserid"},
+                                           std::pair{"records_refunds", "buyuserid"},
+                                           std::pair{"records_points", "userid"},
+                                           std::pair{"messages_messages", "userid"}}) {
+        // A row of another shape is left as it is, to be named when it is read.
+        std::vector<Row> records;
+        std::vector<std::string> lists;
+        for (const auto& list : rows.rows(table)) {
+            const json kept = list.body.is_object() ? list.body.value("rows", json()) : json();
+            if (!kept.is_array() ||
+                !std::all_of(kept.begin(), kept.end(), [](const json& record) { return record.is_object(); }))
+                continue;
+            lists.push_back(list.key);
+            for (size_t at = kept.size(); at-- > 0;) {
+                json record = kept[at];
+                if (sandboxColumnText(record, "id").empty())
+                    record["id"] = list.key + "-" + std::to_string(at);
+                record[userField] = list.key;
+                records.push_back({sandboxColumnText(record, "id"), list.key, "", std::move(record)});
+            }
+        }
+        for (const auto& key : lists)
+            rows.remove(table, key);
+        for (const auto& record : records)
+            rows.put(table, record);
+    }
+}
+
 // The step from each layout to the next, by the layout it starts from.
 using Step = void (*)(SandboxLayoutRows&);
-constexpr Step kSteps[] = {SandboxDocumentLayout::intoRows, policyRows, usersOfRows, foldedEmails};
+constexpr Step kSteps[] = {SandboxDocumentLayout::intoRows, policyRows, usersOfRows, foldedEmails, recordRows};
 static_assert(std::size(kSteps) == SandboxStoreFile::kSchemaVersion - 1, "a step for each layout before this one");
 
 } // namespace

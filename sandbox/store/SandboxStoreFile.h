@@ -36,7 +36,7 @@ public:
     // The layout this build writes and reads. A file of an older layout is brought to it when opened,
     // one step a layout (SandboxMigrations, which tells what each was), before any store reads it; a
     // newer layout is refused whole.
-    static constexpr int kSchemaVersion = 5;
+    static constexpr int kSchemaVersion = 6;
     static constexpr const char* kFileName = "sandbox.sqlite";
     // A row's body longer than this, or nested deeper than kMostRowDepth, is refused when read.
     static constexpr size_t kMostRowBytes = 8 * 1024 * 1024;

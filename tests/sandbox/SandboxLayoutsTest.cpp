@@ -1,7 +1,7 @@
 // The stand-in server started on its own on a store of each older layout: the file is brought to this
 // build's layout when opened, before any request, one step a layout, and holds none of the older shapes;
-// its users are then served what they kept (a sign-in by e-mail address, an electronic policy's link, a
-// code sent before).
+// a row it cannot read is left to be named to its user, and its users are then served what they kept (a sign-in by e-mail address, an electronic policy's link, a
+// code sent before, the wallet's and points records and the messages, each now a row of its own).
 #include "StoredSandboxTest.h"
 
 #include "SandboxStoreFile.h"
@@ -15,8 +15,19 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
+// A row cut short.
+constexpr const char* kDamaged = "{\"userId\": [";
 // A company's address as layout 4 and those before it kept it: as written.
 constexpr const char* kWrittenEmail = "Company@Travonix.TEST";
+
+// Each user's wallet and points records as one row of the user, as layout 5 kept them (newest first).
+std::string recordListsOf(const std::string& table)
+{
+    return "CREATE TEMP TABLE lists AS SELECT user, json_group_array(json(body)) AS list FROM (SELECT user, body "
+           "FROM " +
+           table + " ORDER BY user, rowid DESC) GROUP BY user; DELETE FROM " + table + "; INSERT INTO " + table +
+           " SELECT user, user, '', json_object('rows', json(list)) FROM temp.lists; DROP TABLE temp.lists;";
+}
 
 // What each layout wrote in place of the next one's shapes, by the layout it leads to: applied in turn
 // from this build's layout down, a store of any older layout is made from one this build wrote.
@@ -27,6 +38,8 @@ struct Downgrade {
 const std::vector<Downgrade>& downgrades()
 {
     static const std::vector<Downgrade> all = {
+        {5, recordListsOf("records_payments") + recordListsOf("records_refunds") + recordListsOf("records_points") +
+                recordListsOf("messages_messages")},
         {4, std::string("UPDATE accounts_emails SET lookup = '") + kWrittenEmail + "', body = json_object('email', '" +
                 kWrittenEmail + "') WHERE key = '3';" + "UPDATE accounts_users SET body = json_set(body, '$.email', '" +
                 kWrittenEmail + "') WHERE key = '3';"},
@@ -67,6 +80,22 @@ TEST_F(SandboxLayoutsTest, AStoreOfEachOlderLayoutIsBroughtToThisOneWhenOpenedAn
     const auto code = program->waitFor(std::regex("verification code for 13900000078: (\\d+)"), 60);
     ASSERT_TRUE(code) << program->output();
     const std::string sent = (*code)[1].str();
+    const auto records = [&] {
+        return json::array({read(traveller, path("selectByTransactionType"), {{"userid", "1"}, {"type", "0"}}),
+                            read(traveller, path("selectByTransactionType"), {{"userid", "1"}, {"type", "1"}}),
+                            read(traveller, path("getIntegralDetailed"), {{"userId", "1"}}),
+                            read(traveller, "/message/queryMessageList.do", {})});
+    };
+    const json kept = records();
+    // Addresses kept in records follow the server to where it listens next.
+    const auto asAt = [oldBase = baseURL()](const json& answers, const std::string& base) {
+        std::string text = answers.dump();
+        for (size_t at = text.find(oldBase); at != std::string::npos; at = text.find(oldBase, at + base.size()))
+            text.replace(at, oldBase.size(), base);
+        return text;
+    };
+    for (const auto& list : kept)
+        ASSERT_TRUE(list.is_array() && !list.empty()) << kept.dump();
     stopProgram();
     const std::string payment = firstValue(file(), "SELECT key FROM payments_payments WHERE user = '1'");
     ASSERT_NE(payment, "");
@@ -80,6 +109,8 @@ TEST_F(SandboxLayoutsTest, AStoreOfEachOlderLayoutIsBroughtToThisOneWhenOpenedAn
             if (step.layout >= layout)
                 runSQL(file(), step.sql);
         runSQL(file(), "UPDATE meta SET value = '" + std::to_string(layout) + "' WHERE key = 'schema'");
+        // A row of another user's that cannot be read: it fails that user's requests alone, never the start.
+        runSQL(file(), std::string("INSERT INTO sessions_sessions VALUES('damaged', '2', '', '") + kDamaged + "')");
 
         startProgram();
         // Converted whole when opened, before any request reached it.
@@ -97,6 +128,13 @@ TEST_F(SandboxLayoutsTest, AStoreOfEachOlderLayoutIsBroughtToThisOneWhenOpenedAn
         EXPECT_EQ(firstValue(file(), "SELECT count(*) FROM accounts_passwordGuesses WHERE user != "
                                      "json_extract(body, '$.userId')"),
                   "0");
+        for (const char* table : {"records_payments", "records_refunds", "records_points", "messages_messages"})
+            EXPECT_EQ(firstValue(file(), std::string("SELECT count(*) FROM ") + table +
+                                             " WHERE key != json_extract(body, '$.id') OR user = key"),
+                      "0")
+                << table << ": a record a row, under its own id";
+        EXPECT_EQ(firstValue(file(), "SELECT body FROM sessions_sessions WHERE key = 'damaged'"), kDamaged)
+            << "a row no step can read is left to be named to its user";
 
         // Its users are served what they kept.
         EXPECT_EQ(fetch(link).rfind("%PDF", 0), 0u) << "the e-policy link";
@@ -109,6 +147,7 @@ TEST_F(SandboxLayoutsTest, AStoreOfEachOlderLayoutIsBroughtToThisOneWhenOpenedAn
                   "该邮箱已注册");
         const auto registered = registerTraveller("13900000078", sent);
         EXPECT_TRUE(succeeded(registered)) << answerOf(registered);
+        EXPECT_TRUE(records().dump() == asAt(kept, baseURL())) << "the wallet's and points records and the messages";
         stopProgram();
     }
     fs::remove(written);
