@@ -12,7 +12,7 @@
 // added and the first paid. Codes may be asked for from one address five times a minute, so the
 // seeding clients take a loopback address of their own for each five users.
 // Also the program's start-up on the store of 10,000 users: until it listens, and until its first
-// write is answered.
+// write is answered; and a payment of a user with 2,000 payments before it against a new user's.
 #include <benchmark/benchmark.h>
 
 #include "Digest.h"
@@ -642,6 +642,110 @@ void BM_StoredServerStart(benchmark::State& state)
     state.counters["first_write_ms"] = percentileOf(untilWritten, 0.5);
 }
 BENCHMARK(BM_StoredServerStart)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// An insurance order of the user's made, paid as a person pays it, surrendered (a payment, a refund,
+// and their wallet rows), and deleted (a user keeps 300 orders at most): its milliseconds, or a
+// negative value with `why`.
+double payAndSurrender(httplib::Client& client, const BenchUser& user, const std::string& person, std::string& why,
+                       const std::function<void(const char*, double)>& timed = nullptr)
+{
+    const auto start = Clock::now();
+    // One request of the cycle, timed by its kind; false with `why` when its reply is not done.
+    const auto step = [&](const char* kind, const std::string& path, json parameters, Answer& answer) {
+        const auto sent = Clock::now();
+        answer = ask(client, user, path, std::move(parameters));
+        if (timed)
+            timed(kind, millisecondsSince(sent));
+        if (!answer.done())
+            why = std::string(kind) + " was refused: " + answer.text;
+        return answer.done();
+    };
+    Answer ordered, surrendered, deleted;
+    if (!step("order", pathOf("createLocalOrder"), orderOf(user, person, 2), ordered))
+        return -1;
+    const std::string policyNo = textOf(ordered.msg, "policyNo");
+    const bool ok = !policyNo.empty() && pay(client, user, policyNo, why, timed) &&
+                    step("surrender", "/travonix/policy/surrender", {{"policyNo", policyNo}, {"type", "1"}},
+                         surrendered) &&
+                    step("delete", "/travonix/policy/deletePolicy",
+                         {{"policyNosJson", json::array({policyNo}).dump()}}, deleted);
+    return ok ? millisecondsSince(start) : -1;
+}
+
+// The wallet rows of a kind ("0" payments, "1" refunds) the user is shown, over every month.
+size_t walletRows(httplib::Client& client, const BenchUser& user, const char* kind)
+{
+    const Answer months = ask(client, user, pathOf("selectByTransactionType"), {{"userid", user.userId}, {"type", kind}});
+    size_t rows = 0;
+    if (months.done() && months.msg.is_array())
+        for (const auto& month : months.msg)
+            rows += month.is_object() && month.contains("records") ? month["records"].size() : 0;
+    return rows;
+}
+
+// A user with a long history pays as fast as a new one: 2,000 orders of one user made, paid,
+// surrendered and deleted through the routes, then a cycle timed in turn for that user and a new one.
+void BM_PaymentHistory(benchmark::State& state)
+{
+    constexpr int kHistory = 2000;
+    constexpr int kTimed = 40;
+    NSBundle::setMainBundlePath(TRAVONIX_RESOURCES_PATH);
+    const fs::path root = fs::temp_directory_path() / ("travonix-history-bench-" + std::to_string(::getpid()));
+    std::error_code ignored;
+    fs::remove_all(root, ignored);
+    fs::create_directories(root);
+    const std::string log = (root / "program.log").string();
+    std::vector<double> longer, newer;
+    std::map<std::string, std::vector<double>> longerKinds, newerKinds;
+    std::string why;
+    size_t paidRows = 0, refundRows = 0;
+    {
+        SandboxProgram program((root / "store").string(), log);
+        CodeLog codes(log);
+        const auto client = clientFrom(program, 1);
+        BenchUser old, fresh;
+        std::string oldPerson, freshPerson;
+        bool ok = program.started() && makeUser(*client, codes, 0, false, old, why) &&
+                  makeUser(*client, codes, 1, false, fresh, why) &&
+                  !(oldPerson = addPerson(*client, old, 0, why)).empty() &&
+                  !(freshPerson = addPerson(*client, fresh, 0, why)).empty();
+        for (int cycle = 0; ok && cycle < kHistory; ++cycle)
+            ok = payAndSurrender(*client, old, oldPerson, why) >= 0;
+        for (auto _ : state) {
+            for (int cycle = 0; ok && cycle < kTimed; ++cycle) {
+                const double history = payAndSurrender(*client, old, oldPerson, why, [&](const char* kind, double ms) {
+                    longerKinds[kind].push_back(ms);
+                });
+                const double none = payAndSurrender(*client, fresh, freshPerson, why,
+                                                    [&](const char* kind, double ms) { newerKinds[kind].push_back(ms); });
+                ok = history >= 0 && none >= 0;
+                longer.push_back(history);
+                newer.push_back(none);
+            }
+            state.SetIterationTime(1);
+        }
+        paidRows = walletRows(*client, old, "0");
+        refundRows = walletRows(*client, old, "1");
+        if (!ok)
+            state.SkipWithError(("a cycle failed: " + why).c_str());
+    }
+    fs::remove_all(root, ignored);
+    const double withHistory = percentileOf(longer, 0.5), withNone = percentileOf(newer, 0.5);
+    state.counters["history_payments"] = static_cast<double>(paidRows);
+    state.counters["history_refunds"] = static_cast<double>(refundRows);
+    state.counters["history_cycle_p50_ms"] = withHistory;
+    state.counters["new_cycle_p50_ms"] = withNone;
+    state.counters["history_ratio"] = withNone > 0 ? withHistory / withNone : 0;
+    for (const auto& [kind, values] : longerKinds) {
+        const double none = percentileOf(newerKinds[kind], 0.5);
+        state.counters[kind + "_ratio"] = none > 0 ? percentileOf(values, 0.5) / none : 0;
+    }
+    if (paidRows != static_cast<size_t>(kHistory + kTimed) || refundRows != paidRows)
+        state.SetLabel("the wallet does not list every payment and refund");
+    else if (withHistory > 1.5 * withNone)
+        state.SetLabel("a user with a long history pays more slowly than a new one");
+}
+BENCHMARK(BM_PaymentHistory)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -65,7 +65,3 @@ void SandboxLimits::loadRow(const std::string&, const std::string& key, const nl
     m_uses[key] = body.at("uses").get<std::vector<double>>();
 }
 
-void SandboxLimits::load(const nlohmann::json& document)
-{
-    m_uses = document.get<std::map<std::string, std::vector<double>>>();
-}

@@ -26,13 +26,12 @@ public:
 
     explicit SandboxLimits(SandboxState& state) : m_state(state) {}
 
-    // Its rows (see SandboxState::store): "uses" by key; and the older layout's document.
+    // Its rows (see SandboxState::store): "uses" by key.
     static constexpr const char* kStoreName = "limits";
     static std::vector<SandboxTable> tables() { return {{"uses", "", {}}}; }
     void eachRow(const std::string& table, const SandboxRowVisitor& visit) const;
     std::optional<nlohmann::json> row(const std::string& table, const std::string& key) const;
     void loadRow(const std::string& table, const std::string& key, const nlohmann::json& body);
-    void load(const nlohmann::json& document);
 
     // How many records of each kind (orders, insured persons, travellers, addresses) one user may
     // keep, and the answer to one more.

@@ -125,13 +125,7 @@ std::optional<nlohmann::json> SandboxSessions::row(const std::string&, const std
 void SandboxSessions::loadRow(const std::string&, const std::string& key, const nlohmann::json& body)
 {
     Session session{body.at("userId").get<std::string>(), body.at("lastUsed").get<double>()};
-    m_read.insert(session.userId); // read whole (an older layout's store, converted)
     m_byUser[session.userId].insert(key);
     m_sessions[key] = std::move(session);
 }
 
-void SandboxSessions::load(const nlohmann::json& document)
-{
-    for (const auto& [sessionId, session] : document.items())
-        loadRow("sessions", sessionId, session);
-}

@@ -26,13 +26,12 @@ public:
 
     explicit SandboxSessions(SandboxState& state) : m_state(state) {}
 
-    // Its rows (see SandboxState::store), and the older layout's document.
+    // Its rows (see SandboxState::store).
     static constexpr const char* kStoreName = "sessions";
     static std::vector<SandboxTable> tables() { return {{"sessions", "userId", {}, false, true}}; }
     void eachRow(const std::string& table, const SandboxRowVisitor& visit) const;
     std::optional<nlohmann::json> row(const std::string& table, const std::string& key) const;
     void loadRow(const std::string& table, const std::string& key, const nlohmann::json& body);
-    void load(const nlohmann::json& document);
 
     // A new session of the user, for the reply header of a sign-in.
     std::string open(const std::string& userId);

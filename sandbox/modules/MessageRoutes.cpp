@@ -14,7 +14,9 @@
 #include <map>
 #include <optional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -22,44 +24,47 @@ namespace {
 using nlohmann::json;
 
 // Every user's messages, newest first, in the shape the list sends them: rows of the tables "messages"
-// (each user's, by user id) and "settings" (the last id and the push service's key).
+// (a row per message, by its id, under its user) and "settings" (the last id and the push service's
+// key).
 class MessageStore {
 public:
     explicit MessageStore(SandboxState& state) : m_state(state) {}
 
     static constexpr const char* kStoreName = "messages";
-    static std::vector<SandboxTable> tables() { return {{"messages", "", {}, true}, {"settings", "", {}}}; }
+    static std::vector<SandboxTable> tables() { return {{"messages", "userid", {}}, {"settings", "", {}}}; }
     void eachRow(const std::string& table, const SandboxRowVisitor& visit) const
     {
         if (table == "settings") {
             visit("lastId", {{"value", m_lastId}});
             visit("key", {{"value", m_key}});
         }
+        // Oldest first, as they came.
         if (table == "messages")
             for (const auto& [userId, list] : m_messages)
-                visit(userId, {{"rows", list}});
+                for (auto message = list.rbegin(); message != list.rend(); ++message)
+                    visit(sandboxText(*message, "id"), *message);
     }
     std::optional<json> row(const std::string& table, const std::string& key) const
     {
         if (table == "settings")
             return sandboxRowAmong(*this, table, key);
-        const auto list = m_messages.find(key);
-        return list == m_messages.end() ? std::nullopt : std::optional<json>(json{{"rows", list->second}});
+        const auto owner = m_ownerOf.find(key);
+        if (owner != m_ownerOf.end())
+            for (const auto& message : m_messages.at(owner->second))
+                if (sandboxKeyIs(message, "id", key))
+                    return message;
+        return std::nullopt;
     }
     void loadRow(const std::string& table, const std::string& key, const json& body)
     {
-        if (table == "messages")
-            m_messages[key] = body.at("rows").get<std::vector<json>>();
-        else if (key == "lastId")
+        if (table == "messages") {
+            if (!body.is_object() || sandboxText(body, "id") != key)
+                throw std::runtime_error("a message is an object with its id");
+            keep(sandboxText(body, "userid"), body, true);
+        } else if (key == "lastId")
             m_lastId = body.at("value").get<long long>();
         else if (key == "key")
             m_key = body.at("value").get<std::string>();
-    }
-    void load(const json& document)
-    {
-        m_messages = document.at("messages").get<std::map<std::string, std::vector<json>>>();
-        m_lastId = document.at("lastId").get<long long>();
-        m_key = document.at("key").get<std::string>();
     }
 
     void seed(const json& data, double now, const std::string& baseURL)
@@ -77,7 +82,7 @@ public:
                 if (const std::string page = sandboxText(sample, "page"); !page.empty())
                     message["sharePage"] = baseURL + "/travonixweb/" + page;
                 m_lastId = std::max(m_lastId, sandboxWholeNumber(sandboxField(message, "id")));
-                m_messages[userId].push_back(std::move(message));
+                keep(userId, std::move(message), false);
             }
         }
     }
@@ -95,36 +100,43 @@ public:
     }
     void remove(const std::string& userId, const std::vector<std::string>& ids)
     {
-        m_state.changed(kStoreName, "messages", userId);
         auto& list = m_messages[userId];
         list.erase(std::remove_if(list.begin(), list.end(),
                                   [&](const json& message) {
-                                      return std::find(ids.begin(), ids.end(), sandboxText(message, "id")) != ids.end();
+                                      const std::string id = sandboxText(message, "id");
+                                      if (std::find(ids.begin(), ids.end(), id) == ids.end())
+                                          return false;
+                                      m_state.changed(kStoreName, "messages", id);
+                                      m_ownerOf.erase(id);
+                                      return true;
                                   }),
                    list.end());
     }
     void markRead(const std::string& userId, const std::string& id)
     {
-        m_state.changed(kStoreName, "messages", userId);
         for (auto& message : m_messages[userId])
-            if (sandboxText(message, "id") == id)
+            if (sandboxText(message, "id") == id) {
+                m_state.changed(kStoreName, "messages", id);
                 message["isread"] = 1;
+            }
     }
     // A new unread message at the top of the user's list; answers its id.
     std::string add(const std::string& userId, const std::string& text, double now)
     {
         const std::string id = std::to_string(++m_lastId);
-        m_state.changed(kStoreName, "messages", userId);
+        m_state.changed(kStoreName, "messages", id);
         m_state.changed(kStoreName, "settings", "lastId");
-        m_messages[userId].insert(m_messages[userId].begin(), json{{"id", id},
-                                                                   {"messagemodelid", "push"},
-                                                                   {"userid", userId},
-                                                                   {"enterpriseid", ""},
-                                                                   {"maintitle", "新消息"},
-                                                                   {"subtitle", "推送"},
-                                                                   {"pushcontent", text},
-                                                                   {"pushdate", pushDate(now)},
-                                                                   {"isread", 0}});
+        keep(userId,
+             {{"id", id},
+              {"messagemodelid", "push"},
+              {"userid", userId},
+              {"enterpriseid", ""},
+              {"maintitle", "新消息"},
+              {"subtitle", "推送"},
+              {"pushcontent", text},
+              {"pushdate", pushDate(now)},
+              {"isread", 0}},
+             true);
         return id;
     }
     long unreadCount(const std::string& userId)
@@ -142,8 +154,17 @@ private:
         return std::to_string(static_cast<long long>(std::floor(seconds * 1000)));
     }
 
+    // A message of the user, at the top of its list (a newer one) or at the end (an older one).
+    void keep(const std::string& userId, json message, bool newest)
+    {
+        m_ownerOf[sandboxText(message, "id")] = userId;
+        auto& list = m_messages[userId];
+        list.insert(newest ? list.begin() : list.end(), std::move(message));
+    }
+
     SandboxState& m_state;
-    std::map<std::string, std::vector<json>> m_messages;
+    std::map<std::string, std::vector<json>> m_messages; // by user, newest first
+    std::unordered_map<std::string, std::string> m_ownerOf; // a message's id to its user
     long long m_lastId = 0;
     std::string m_key;
 };

@@ -20,7 +20,9 @@
 #include <cstdint>
 #include <list>
 #include <map>
+#include <iterator>
 #include <optional>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -48,62 +50,54 @@ public:
     }
     std::optional<json> row(const std::string&, const std::string& key) const
     {
-        const auto owner = m_ownerOf.find(key);
-        if (owner != m_ownerOf.end())
-            for (const auto& payment : m_byUser.at(owner->second))
-                if (sandboxKeyIs(payment, "tradeNo", key))
-                    return payment;
-        return std::nullopt;
-    }
-    void loadRow(const std::string&, const std::string& key, json body)
-    {
-        checkRow(key, body);
-        if (!body.contains("userId"))
-            body["userId"] = payerOf(body); // kept before its payer was noted
-        const std::string userId = sandboxText(body, "userId");
-        keep(userId, std::move(body));
-    }
-    void load(const json& document)
-    {
-        for (const auto& payment : document)
-            loadRow("payments", sandboxText(payment, "tradeNo"), payment);
+        const auto trade = m_trades.find(key);
+        return trade == m_trades.end() ? std::nullopt : std::optional<json>(*trade->second.payment);
     }
 
     // A new trade of the user voids every open trade of any of its orders: an order has one open trade.
+    // Only the trades that may still be open are looked at, however many the user paid before.
     void add(const std::string& userId, json payment)
     {
         payment["userId"] = userId;
-        readPaymentsOf(kUnnoted);
-        for (const std::string& owner : {userId, std::string(kUnnoted)})
-            for (auto& earlier : readPaymentsOf(owner))
-                for (const auto& number : payment["policyNos"])
-                    if (isOpen(earlier) && earlier["orders"].contains(number.get<std::string>())) {
-                        earlier["void"] = true;
-                        m_state.changed(kStoreName, "payments", sandboxText(earlier, "tradeNo"));
-                    }
+        for (const std::string& owner : {userId, std::string(kUnnoted)}) {
+            readPaymentsOf(owner);
+            auto& open = m_open[owner];
+            for (auto tradeNo = open.begin(); tradeNo != open.end();) {
+                json& earlier = *m_trades.at(*tradeNo).payment;
+                const bool voided = isOpen(earlier) && std::any_of(payment["policyNos"].begin(),
+                                                                   payment["policyNos"].end(), [&](const json& number) {
+                                                                       return earlier["orders"].contains(
+                                                                           number.get<std::string>());
+                                                                   });
+                if (voided) {
+                    earlier["void"] = true;
+                    m_state.changed(kStoreName, "payments", *tradeNo);
+                }
+                tradeNo = isOpen(earlier) ? std::next(tradeNo) : open.erase(tradeNo);
+            }
+        }
         m_state.changed(kStoreName, "payments", sandboxText(payment, "tradeNo"));
         keep(userId, std::move(payment));
     }
     // The open (neither settled nor voided) payment of a trade number, or null.
     json* unsettled(const std::string& tradeNo)
     {
-        std::string owner;
-        if (const auto known = m_ownerOf.find(tradeNo); known != m_ownerOf.end())
-            owner = known->second;
-        else if (const auto user = m_state.userOfRow(kStoreName, "payments", tradeNo); user && !m_byUser.count(*user))
-            owner = *user;
-        else
+        if (!m_trades.count(tradeNo)) {
+            const auto user = m_state.userOfRow(kStoreName, "payments", tradeNo);
+            if (!user || m_byUser.count(*user))
+                return nullptr;
+            readPaymentsOf(*user);
+        }
+        const auto trade = m_trades.find(tradeNo);
+        if (trade == m_trades.end() || !isOpen(*trade->second.payment))
             return nullptr;
-        for (auto& payment : readPaymentsOf(owner))
-            if (sandboxKeyIs(payment, "tradeNo", tradeNo) && isOpen(payment)) {
-                m_state.changed(kStoreName, "payments", tradeNo);
-                return &payment;
-            }
-        return nullptr;
+        m_state.changed(kStoreName, "payments", tradeNo);
+        return trade->second.payment;
     }
 
 private:
-    // The owner of the payments kept before their payer was noted, whose rows are read with anyone's.
+    // The owner of the payments whose payer is not known (their orders were gone when the file's
+    // layout was converted), whose rows are read with anyone's.
     static constexpr const char* kUnnoted = "";
 
     static bool isOpen(const json& payment) { return !payment.value("paid", false) && !payment.value("void", false); }
@@ -112,17 +106,6 @@ private:
         if (!body.is_object() || sandboxText(body, "tradeNo") != key || !body.value("orders", json()).is_object() ||
             !body.value("policyNos", json()).is_array())
             throw std::runtime_error("a payment is an object with its trade number and orders");
-    }
-    // The user of a payment's first order, as the store file holds it.
-    std::string payerOf(const json& payment) const
-    {
-        const auto& numbers = payment.at("policyNos");
-        if (numbers.empty() || !numbers.front().is_string())
-            return kUnnoted;
-        const bool trip = payment.value("trip", false);
-        const auto user = m_state.userOfRow(trip ? FlightOrderStore::kStoreName : OrderStore::kStoreName, "orders",
-                                            numbers.front().get<std::string>());
-        return user.value_or(kUnnoted);
     }
     // The user's payments, their rows read from the store file on first use (all or none).
     std::list<json>& readPaymentsOf(const std::string& userId)
@@ -141,13 +124,22 @@ private:
     }
     void keep(const std::string& userId, json payment)
     {
-        m_ownerOf[sandboxText(payment, "tradeNo")] = userId;
-        m_byUser[userId].push_back(std::move(payment));
+        const std::string tradeNo = sandboxText(payment, "tradeNo");
+        auto& own = m_byUser[userId];
+        own.push_back(std::move(payment));
+        m_trades[tradeNo] = {userId, &own.back()};
+        if (isOpen(own.back()))
+            m_open[userId].insert(tradeNo);
     }
 
+    struct Trade {
+        std::string userId;
+        json* payment; // in its user's list, which never lets one go
+    };
     SandboxState& m_state;
-    std::map<std::string, std::list<json>> m_byUser;        // the users whose rows were read
-    std::unordered_map<std::string, std::string> m_ownerOf; // a trade number to its user
+    std::map<std::string, std::list<json>> m_byUser;  // the users whose rows were read
+    std::unordered_map<std::string, Trade> m_trades;  // by trade number
+    std::map<std::string, std::set<std::string>> m_open; // each user's trades that may still be open
 };
 
 // The order numbers of a payment request: one number (type "0") or a JSON array of them (type "1").

@@ -43,7 +43,6 @@ public:
             throw std::runtime_error("a certificate is an object with its user id");
         m_certificates.push_back(body);
     }
-    void load(const json& document) { m_certificates = document; }
 
     void seed(const json& data) { m_certificates = data.value("certificates", json::array()); }
     json* certificateOf(const std::string& userId)
@@ -159,7 +158,6 @@ struct ProfileProofs {
     {
         provenAt[key] = body.at("at").get<double>();
     }
-    void load(const json& document) { provenAt = document.get<std::map<std::string, double>>(); }
     void prove(const std::string& key, double now)
     {
         provenAt[key] = now;

@@ -52,12 +52,6 @@ public:
         if (table == "guides")
             guides[key] = body;
     }
-    void load(const json& document)
-    {
-        goods = document.at("goods");
-        rules = document.at("rules");
-        guides = document.at("guides");
-    }
 
     void seed(const json& shop, const json& team)
     {

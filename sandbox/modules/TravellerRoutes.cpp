@@ -59,12 +59,6 @@ public:
             std::reverse(list.begin(), list.end());
         }
     }
-    void load(const json& document)
-    {
-        m_travellers = document.at("travellers");
-        m_addresses = document.at("addresses");
-        m_lastId = document.at("lastId").get<long>();
-    }
 
     void seed(const json& data)
     {

@@ -40,11 +40,6 @@ public:
         else
             feedback.push_back(body);
     }
-    void load(const json& document)
-    {
-        happiness = document.at("happiness");
-        feedback = document.at("feedback");
-    }
     void addFeedback(json entry)
     {
         m_state.changed(kStoreName, "feedback", std::to_string(feedback.size()));

@@ -518,18 +518,3 @@ void AccountStore::loadRow(const std::string& table, const std::string& key, jso
     }
 }
 
-void AccountStore::load(const json& document)
-{
-    for (const auto& user : document.at("users"))
-        addUser(user);
-    for (const auto& identity : document.at("social"))
-        m_social[socialKey(identity)] = identity;
-    for (const auto& code : document.at("codes"))
-        m_codes[sandboxText(code, "target")] = code;
-    for (const auto& email : document.at("verified"))
-        m_verified.insert(email.get<std::string>());
-    m_passwordGuesses.clear();
-    for (const auto& [userId, guess] : document.at("passwordGuesses").items())
-        m_passwordGuesses[userId] = {guess.at("wrong").get<int>(), guess.at("lockedUntil").get<double>()};
-    m_contactNumbers = document.at("contactNumbers").get<std::map<std::string, std::string>>();
-}

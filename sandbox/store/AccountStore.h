@@ -28,13 +28,12 @@ class AccountStore {
 public:
     explicit AccountStore(SandboxState& state) : m_state(state) {}
 
-    // Its rows (see SandboxState::store), and the older layout's document.
+    // Its rows (see SandboxState::store).
     static constexpr const char* kStoreName = "accounts";
     static std::vector<SandboxTable> tables();
     void eachRow(const std::string& table, const SandboxRowVisitor& visit) const;
     std::optional<nlohmann::json> row(const std::string& table, const std::string& key) const;
     void loadRow(const std::string& table, const std::string& key, nlohmann::json body);
-    void load(const nlohmann::json& document);
 
     // The sample accounts and social identities (data/accounts/accounts.json).
     void seed(const nlohmann::json& data);

@@ -151,9 +151,3 @@ void CatalogueStore::loadRow(const std::string& table, const std::string& key, c
     }
 }
 
-void CatalogueStore::load(const json& document)
-{
-    m_productCount = document.at("productCount").get<size_t>();
-    m_generated = json::array();
-    m_favorites = document.at("favorites");
-}

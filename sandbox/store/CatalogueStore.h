@@ -16,13 +16,12 @@ public:
     explicit CatalogueStore(SandboxState& state) : m_state(state) {}
 
     // Its rows (see SandboxState::store): "settings" (the product count) and "favorites" (by
-    // collection id); and the older layout's document.
+    // collection id).
     static constexpr const char* kStoreName = "catalogue";
     static std::vector<SandboxTable> tables() { return {{"settings", "", {}}, {"favorites", "userId", {"productId"}}}; }
     void eachRow(const std::string& table, const SandboxRowVisitor& visit) const;
     std::optional<nlohmann::json> row(const std::string& table, const std::string& key) const;
     void loadRow(const std::string& table, const std::string& key, const nlohmann::json& body);
-    void load(const nlohmann::json& document);
 
     // The sample favourites of data/catalogue/people.json ("favorites": user id to product ids).
     void seed(const nlohmann::json& people);

@@ -231,17 +231,4 @@ void FlightOrderStore::checkRow(const std::string& key, const nlohmann::json& bo
         throw std::runtime_error("a trip order is an object with its id and a list of passengers");
 }
 
-void FlightOrderStore::loadRow(const std::string&, const std::string& key, nlohmann::json body)
-{
-    checkRow(key, body);
-    const std::string userId = sandboxText(body, "userid");
-    keep(userId, std::move(body));
-}
 
-void FlightOrderStore::load(const nlohmann::json& document)
-{
-    // An order a newer one replaced was the same booking: only the newer one is kept.
-    for (const auto& order : document.at("orders"))
-        if (!order.contains("replacedBy"))
-            keep(sandboxText(order, "userid"), order);
-}

@@ -29,13 +29,11 @@ public:
 
     explicit FlightOrderStore(SandboxState& state) : m_state(state) {}
 
-    // Its rows (see SandboxState::store), and the older layout's document.
+    // Its rows (see SandboxState::store).
     static constexpr const char* kStoreName = "tripOrders";
     static std::vector<SandboxTable> tables() { return {{"orders", "userid", {"flightnumber", "date"}, false, true}}; }
     void eachRow(const std::string& table, const SandboxRowVisitor& visit) const;
     std::optional<nlohmann::json> row(const std::string& table, const std::string& key) const;
-    void loadRow(const std::string& table, const std::string& key, nlohmann::json body);
-    void load(const nlohmann::json& document);
 
     // The sample orders of data/flights/tripOrders.json, dated from today, with the wallet rows their
     // payments and refunds left.

@@ -750,38 +750,9 @@ std::optional<json> OrderStore::row(const std::string& table, const std::string&
     return std::nullopt;
 }
 
-void OrderStore::loadRow(const std::string& table, const std::string& key, const json& body)
+void OrderStore::loadRow(const std::string&, const std::string&, const json& body)
 {
-    if (table == "samples") {
-        m_samples = Samples{body.at("baseURL").get<std::string>(), body.at("day").get<double>()};
-        return;
-    }
-    // Read whole only to convert a file of the older layout; its policies are made from the orders.
-    if (table != "orders")
-        return;
-    checkOrderRow(key, body);
-    m_byUser[sandboxText(body, "userId")].list.push_back(body);
+    // The one table read at the start: the orders and policies are read one user at a time.
+    m_samples = Samples{body.at("baseURL").get<std::string>(), body.at("day").get<double>()};
 }
 
-void OrderStore::loaded()
-{
-    for (auto& [userId, orders] : m_byUser) {
-        auto& list = orders.list.get_ref<json::array_t&>();
-        std::reverse(list.begin(), list.end());
-        for (const auto& order : list)
-            index(order, userId);
-    }
-}
-
-void OrderStore::load(const json& document)
-{
-    m_byUser.clear();
-    for (const auto& order : document.at("orders")) {
-        const std::string userId = sandboxText(order, "userId");
-        m_byUser[userId].list.push_back(order);
-        index(order, userId);
-    }
-    m_samples.reset();
-    if (const json& samples = document.at("samples"); !samples.is_null())
-        m_samples = Samples{samples.at("baseURL").get<std::string>(), samples.at("day").get<double>()};
-}

@@ -26,8 +26,7 @@ public:
 
     // Its rows (see SandboxState::store): "orders" by order number, and "policies", the order and
     // owner of each electronic policy number, both read one user at a time on that user's first use;
-    // "samples", what the sample orders are built from while they wait; and the older layout's
-    // document.
+    // "samples", what the sample orders are built from while they wait.
     static constexpr const char* kStoreName = "orders";
     static std::vector<SandboxTable> tables()
     {
@@ -38,8 +37,6 @@ public:
     void eachRow(const std::string& table, const SandboxRowVisitor& visit) const;
     std::optional<nlohmann::json> row(const std::string& table, const std::string& key) const;
     void loadRow(const std::string& table, const std::string& key, const nlohmann::json& body);
-    void loaded();
-    void load(const nlohmann::json& document);
 
     // Sample orders for the sample users who may buy: every state, both product types, three pages a
     // tab; their electronic policies are served under `baseURL`. They are dated from today as it is

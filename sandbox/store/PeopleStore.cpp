@@ -174,22 +174,4 @@ std::optional<json> PeopleStore::row(const std::string& table, const std::string
     return std::nullopt;
 }
 
-void PeopleStore::loadRow(const std::string& table, const std::string& key, json body)
-{
-    const bool holder = table == "holders";
-    if (!body.is_object() || sandboxText(body, holder ? "userid" : "id") != key)
-        throw std::runtime_error("a person is an object with its key");
-    const std::string userId = sandboxText(body, "userid");
-    if (holder)
-        m_people[userId].holder = std::move(body);
-    else
-        addInsured(userId, std::move(body));
-}
 
-void PeopleStore::load(const json& document)
-{
-    for (const auto& holder : document.at("holders"))
-        loadRow("holders", sandboxText(holder, "userid"), holder);
-    for (const auto& person : document.at("insured"))
-        loadRow("insured", sandboxText(person, "id"), person);
-}

@@ -22,7 +22,7 @@ class PeopleStore {
 public:
     explicit PeopleStore(SandboxState& state) : m_state(state) {}
 
-    // Its rows (see SandboxState::store), and the older layout's document.
+    // Its rows (see SandboxState::store).
     static constexpr const char* kStoreName = "people";
     static std::vector<SandboxTable> tables()
     {
@@ -30,8 +30,6 @@ public:
     }
     void eachRow(const std::string& table, const SandboxRowVisitor& visit) const;
     std::optional<nlohmann::json> row(const std::string& table, const std::string& key) const;
-    void loadRow(const std::string& table, const std::string& key, nlohmann::json body);
-    void load(const nlohmann::json& document);
 
     // The sample holders and insured persons of data/catalogue/people.json (user id to records).
     void seed(const nlohmann::json& people);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -19,22 +20,15 @@ double millisOf(const json& row, const char* key)
     return sandboxNumber(sandboxField(row, key));
 }
 
-// Rows newest first by `timeKey`, the newer of two at one time first as they were added.
-void sortNewestFirst(std::vector<json>& rows, const char* timeKey)
-{
-    std::stable_sort(rows.begin(), rows.end(),
-                     [timeKey](const json& a, const json& b) { return millisOf(a, timeKey) > millisOf(b, timeKey); });
-}
-
 // Rows (newest first) grouped into months: [{"month", listKey: [...]}].
-json byMonth(const std::vector<json>& rows, const char* timeKey, const char* listKey)
+json byMonth(const std::vector<const json*>& rows, const char* timeKey, const char* listKey)
 {
     json months = json::array();
-    for (const auto& row : rows) {
-        const std::string month = SandboxClock::local(millisOf(row, timeKey) / 1000.0, kMonthPattern);
+    for (const json* row : rows) {
+        const std::string month = SandboxClock::local(millisOf(*row, timeKey) / 1000.0, kMonthPattern);
         if (months.empty() || sandboxText(months.back(), "month") != month)
             months.push_back(json{{"month", month}, {listKey, json::array()}});
-        months.back()[listKey].push_back(row);
+        months.back()[listKey].push_back(*row);
     }
     return months;
 }
@@ -51,12 +45,18 @@ void RecordStore::seed(const json& records)
     const json& points = sandboxField(records, "points");
     if (!points.is_object())
         return;
-    for (const auto& [userId, months] : points.items())
+    // Each user's rows as listed, newest first: added oldest first.
+    for (const auto& [userId, months] : points.items()) {
+        std::vector<json> rows;
         for (const auto& month : months)
             for (const auto& row : sandboxField(month, "list"))
-                m_points[userId].push_back(row);
-    for (auto& [userId, rows] : m_points)
-        sortNewestFirst(rows, "idate");
+                rows.push_back(row);
+        for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
+            json kept = *row;
+            kept["userid"] = userId;
+            m_points.add(std::move(kept));
+        }
+    }
 }
 
 double RecordStore::nowMillis() const
@@ -70,32 +70,29 @@ void RecordStore::paid(const std::string& userId, const std::string& orderKey, i
     const double at = millis.value_or(nowMillis());
     m_paidAt[orderKey] = at;
     changed("paidAt", orderKey);
-    changed("payments", userId);
-    auto& rows = m_payments[userId];
-    rows.insert(rows.begin(), json{{"id", m_state.nextId()},
-                                   {"buyuserid", userId},
-                                   {"price", sandboxYuan(cents)},
-                                   {"payprice", sandboxYuan(cents)},
-                                   {"paytime", at},
-                                   {"refoudtime", 0},
-                                   {"type", 0}});
-    sortNewestFirst(rows, "paytime");
+    addWalletRow(m_payments, "payments", userId, cents, at, 0, 0);
 }
 
 void RecordStore::refunded(const std::string& userId, const std::string& orderKey, int64_t cents,
                            std::optional<double> millis)
 {
     auto paidAt = m_paidAt.find(orderKey);
-    changed("refunds", userId);
-    auto& rows = m_refunds[userId];
-    rows.insert(rows.begin(), json{{"id", m_state.nextId()},
-                                   {"buyuserid", userId},
-                                   {"price", sandboxYuan(cents)},
-                                   {"payprice", sandboxYuan(cents)},
-                                   {"paytime", paidAt == m_paidAt.end() ? 0.0 : paidAt->second},
-                                   {"refoudtime", millis.value_or(nowMillis())},
-                                   {"type", 1}});
-    sortNewestFirst(rows, "refoudtime");
+    addWalletRow(m_refunds, "refunds", userId, cents, paidAt == m_paidAt.end() ? 0.0 : paidAt->second,
+                 millis.value_or(nowMillis()), 1);
+}
+
+void RecordStore::addWalletRow(RecordRows& rows, const char* table, const std::string& userId, int64_t cents,
+                               double paidAt, double refundedAt, int type)
+{
+    const std::string id = m_state.nextId();
+    changed(table, id);
+    rows.add({{"id", id},
+              {"buyuserid", userId},
+              {"price", sandboxYuan(cents)},
+              {"payprice", sandboxYuan(cents)},
+              {"paytime", paidAt},
+              {"refoudtime", refundedAt},
+              {"type", type}});
 }
 
 void RecordStore::earn(const std::string& userId, const std::string& orderKey, int64_t cents,
@@ -181,33 +178,28 @@ void RecordStore::changePoints(const std::string& userId, long long available, l
 
 void RecordStore::addPointsRow(const std::string& userId, long long points, bool added, double millis, long long owed)
 {
-    auto& rows = m_points[userId];
-    changed("points", userId);
-    json row = {{"id", m_state.nextId()},
+    const std::string id = m_state.nextId();
+    changed("points", id);
+    json row = {{"id", id},
                 {"userid", userId},
                 {"idate", millis},
                 {"integralcount", points},
                 {"type", added ? 2 : 1}};
     if (owed > 0)
         row["oweintegral"] = owed;
-    rows.insert(rows.begin(), std::move(row));
-    sortNewestFirst(rows, "idate");
+    m_points.add(std::move(row));
 }
 
 json RecordStore::walletMonths(const std::string& userId, WalletKind kind)
 {
     m_state.store<OrderStore>().ofUser(userId); // the sample orders' rows are written as they are built
-    const auto& table = kind == WalletKind::Refund ? m_refunds : m_payments;
-    auto it = table.find(userId);
-    if (it == table.end())
-        return json::array();
-    return byMonth(it->second, walletTimeKey(kind), "records");
+    const auto& records = kind == WalletKind::Refund ? m_refunds : m_payments;
+    return byMonth(records.ofUser(userId), walletTimeKey(kind), "records");
 }
 
 json RecordStore::pointsMonths(const std::string& userId) const
 {
-    auto it = m_points.find(userId);
-    return it == m_points.end() ? json::array() : byMonth(it->second, "idate", "list");
+    return byMonth(m_points.ofUser(userId), "idate", "list");
 }
 
 void RecordStore::changed(const char* table, const std::string& key)
@@ -217,12 +209,11 @@ void RecordStore::changed(const char* table, const std::string& key)
 
 std::vector<SandboxTable> RecordStore::tables()
 {
-    return {{"payments", "", {}, true}, {"refunds", "", {}, true},
-            {"points", "", {}, true},   {"earnings", "userId", {"creditDate"}},
-            {"paidAt", "", {}},         {"owed", "", {}, true}};
+    return {{"payments", "buyuserid", {}}, {"refunds", "buyuserid", {}},      {"points", "userid", {}},
+            {"earnings", "userId", {"creditDate"}}, {"paidAt", "", {}}, {"owed", "", {}, true}};
 }
 
-const RecordStore::UserRows* RecordStore::userRows(const std::string& table) const
+const RecordRows* RecordStore::recordsOf(const std::string& table) const
 {
     if (table == "payments")
         return &m_payments;
@@ -231,6 +222,11 @@ const RecordStore::UserRows* RecordStore::userRows(const std::string& table) con
     if (table == "points")
         return &m_points;
     return nullptr;
+}
+
+RecordRows* RecordStore::recordsOf(const std::string& table)
+{
+    return const_cast<RecordRows*>(std::as_const(*this).recordsOf(table));
 }
 
 json RecordStore::earningRow(const Earning& earning)
@@ -243,9 +239,8 @@ json RecordStore::earningRow(const Earning& earning)
 
 void RecordStore::eachRow(const std::string& table, const SandboxRowVisitor& visit) const
 {
-    if (const UserRows* rows = userRows(table))
-        for (const auto& [userId, list] : *rows)
-            visit(userId, {{"rows", list}});
+    if (const RecordRows* records = recordsOf(table))
+        records->each(visit);
     if (table == "earnings")
         for (const auto& [order, earning] : m_earnings)
             visit(order, earningRow(earning));
@@ -259,9 +254,9 @@ void RecordStore::eachRow(const std::string& table, const SandboxRowVisitor& vis
 
 std::optional<json> RecordStore::row(const std::string& table, const std::string& key) const
 {
-    if (const UserRows* rows = userRows(table)) {
-        const auto found = rows->find(key);
-        return found == rows->end() ? std::nullopt : std::optional<json>(json{{"rows", found->second}});
+    if (const RecordRows* records = recordsOf(table)) {
+        const json* found = records->find(key);
+        return found ? std::optional<json>(*found) : std::nullopt;
     }
     if (table == "earnings") {
         const auto found = m_earnings.find(key);
@@ -277,15 +272,10 @@ std::optional<json> RecordStore::row(const std::string& table, const std::string
 
 void RecordStore::loadRow(const std::string& table, const std::string& key, json body)
 {
-    UserRows* rows = table == "payments"  ? &m_payments
-                     : table == "refunds" ? &m_refunds
-                     : table == "points"  ? &m_points
-                                          : nullptr;
-    if (rows) {
-        json& kept = body.at("rows");
-        if (!kept.is_array())
-            throw std::runtime_error("a user's records are a list");
-        (*rows)[key] = std::move(kept.get_ref<json::array_t&>());
+    if (RecordRows* records = recordsOf(table)) {
+        if (sandboxText(body, "id") != key)
+            throw std::runtime_error("a record is kept under its own id");
+        records->add(std::move(body));
     } else if (table == "earnings") {
         m_earnings[key] = {body.at("userId").get<std::string>(), body.at("points").get<long long>(),
                            body.at("creditDate").get<std::string>(), body.at("credited").get<bool>()};
@@ -296,16 +286,3 @@ void RecordStore::loadRow(const std::string& table, const std::string& key, json
     }
 }
 
-void RecordStore::load(const json& document)
-{
-    using Rows = std::map<std::string, std::vector<json>>;
-    m_payments = document.at("payments").get<Rows>();
-    m_refunds = document.at("refunds").get<Rows>();
-    m_points = document.at("points").get<Rows>();
-    m_earnings.clear();
-    for (const auto& [order, earning] : document.at("earnings").items())
-        m_earnings[order] = {earning.at("userId").get<std::string>(), earning.at("points").get<long long>(),
-                             earning.at("creditDate").get<std::string>(), earning.at("credited").get<bool>()};
-    m_paidAt = document.at("paidAt").get<std::map<std::string, double>>();
-    m_owed = document.at("owed").get<std::map<std::string, long long>>();
-}

@@ -2,6 +2,7 @@
 
 #include "OrderStates.h"
 
+#include "RecordRows.h"
 #include "SandboxRows.h"
 
 #include <nlohmann/json.hpp>
@@ -23,14 +24,13 @@ class RecordStore {
 public:
     explicit RecordStore(SandboxState& state) : m_state(state) {}
 
-    // Its rows (see SandboxState::store): "payments", "refunds" and "points" (each user's rows, by
-    // user id), "earnings" and "paidAt" (by order), "owed" (by user id); and the older layout's document.
+    // Its rows (see SandboxState::store): "payments", "refunds" and "points" (a row per record, by its
+    // id, under its user), "earnings" and "paidAt" (by order), "owed" (by user id).
     static constexpr const char* kStoreName = "records";
     static std::vector<SandboxTable> tables();
     void eachRow(const std::string& table, const SandboxRowVisitor& visit) const;
     std::optional<nlohmann::json> row(const std::string& table, const std::string& key) const;
     void loadRow(const std::string& table, const std::string& key, nlohmann::json body);
-    void load(const nlohmann::json& document);
 
     // The sample points rows of data/rewards/records.json; the wallet rows come from the sample orders
     // they stand for, as those are written.
@@ -74,18 +74,21 @@ private:
     void changePoints(const std::string& userId, long long available, long long total);
     // Takes the points from the balance; the part it could not give, now owed.
     long long takePoints(const std::string& userId, long long points);
+    // A wallet row (type 0 a payment, 1 a refund) of its own, with a fresh id.
+    void addWalletRow(RecordRows& rows, const char* table, const std::string& userId, int64_t cents, double paidAt,
+                      double refundedAt, int type);
     void addPointsRow(const std::string& userId, long long points, bool added, double millis, long long owed = 0);
     double nowMillis() const;
     void changed(const char* table, const std::string& key);
-    using UserRows = std::map<std::string, std::vector<nlohmann::json>>;
-    const UserRows* userRows(const std::string& table) const;
+    // The records of a table of them ("payments", "refunds", "points"); null for another table.
+    const RecordRows* recordsOf(const std::string& table) const;
+    RecordRows* recordsOf(const std::string& table);
     static nlohmann::json earningRow(const Earning& earning);
 
     SandboxState& m_state;
-    // By user: rows newest first.
-    std::map<std::string, std::vector<nlohmann::json>> m_payments;
-    std::map<std::string, std::vector<nlohmann::json>> m_refunds;
-    std::map<std::string, std::vector<nlohmann::json>> m_points;
+    RecordRows m_payments{"paytime", "buyuserid"};
+    RecordRows m_refunds{"refoudtime", "buyuserid"};
+    RecordRows m_points{"idate", "userid"};
     std::map<std::string, Earning> m_earnings; // by order
     std::map<std::string, double> m_paidAt;    // by order, milliseconds
     std::map<std::string, long long> m_owed;   // by user: points taken back but spent before

@@ -214,7 +214,7 @@ bool SandboxCommitter::writeGroup(const std::vector<const Changes*>& group, std:
     for (size_t at = 0; written && at < group.size(); ++at)
         written = writeChanges(*group[at], error);
     if (written && SandboxStatement::execute(m_db, "COMMIT", error)) {
-        m_file.written(m_groupTables, group);
+        m_file.written(m_groupTables);
         return true;
     }
     std::string ignored;
@@ -231,14 +231,7 @@ bool SandboxCommitter::ensureTable(const std::string& table, std::string& error)
         error = "no table may be named " + table;
         return false;
     }
-    const std::string name = SandboxStatement::quoted(table);
-    const std::string sql = "CREATE TABLE IF NOT EXISTS " + name +
-                            "(key TEXT PRIMARY KEY, user TEXT NOT NULL, lookup TEXT NOT NULL, body TEXT NOT NULL);"
-                            "CREATE INDEX IF NOT EXISTS " +
-                            SandboxStatement::quoted(table + "_user") + " ON " + name +
-                            "(user);CREATE INDEX IF NOT EXISTS " + SandboxStatement::quoted(table + "_lookup") +
-                            " ON " + name + "(lookup);";
-    if (!SandboxStatement::execute(m_db, sql.c_str(), error))
+    if (!SandboxStatement::makeRowTable(m_db, table, error))
         return false;
     m_groupTables.insert(table);
     return true;
@@ -276,16 +269,6 @@ bool SandboxCommitter::writeChanges(const Changes& changes, std::string& error)
                  .run();
     for (auto it = changes.removedFiles.begin(); ok && it != changes.removedFiles.end(); ++it)
         ok = Use(statement("DELETE FROM files WHERE path = ?")).bind(1, *it).run();
-    for (auto it = changes.convertedDocuments.begin(); ok && it != changes.convertedDocuments.end(); ++it)
-        if (m_file.hasDocument(*it))
-            ok = Use(statement("DELETE FROM documents WHERE name = ?")).bind(1, *it).run();
-    if (ok && (changes.convertedLayout || !changes.convertedDocuments.empty())) {
-        // The layout is this build's once a document has been converted; what no store of this
-        // build read stays in its table, converted when a build that reads it opens the file.
-        ok = Use(statement("UPDATE meta SET value = ? WHERE key = 'schema'"))
-                 .bind(1, std::to_string(m_file.layout))
-                 .run();
-    }
     if (!ok)
         error = sqlite3_errmsg(m_db);
     return ok;

@@ -28,11 +28,9 @@ public:
     // What the committer asks of the file it writes.
     struct File {
         std::string path;
-        int layout = 0; // written as the file's layout once a document of an older one is converted
         std::function<bool(const std::string& table)> hasTable;
-        std::function<bool(const std::string& name)> hasDocument;
-        // A group is committed: the tables it made, and its changes.
-        std::function<void(const std::set<std::string>& tables, const std::vector<const Changes*>& group)> written;
+        // A group is committed: the tables it made.
+        std::function<void(const std::set<std::string>& tables)> written;
     };
 
     // Opens the committer's connection and starts its thread; null with the reason in `error`.

@@ -21,6 +21,18 @@ struct SandboxTable {
     bool readOnUse = false;
 };
 
+// A field of a row as the text of an index column (its user, a looked-up value): texts as they are,
+// numbers written out, nothing for null or a missing field.
+inline std::string sandboxColumnText(const nlohmann::json& body, const std::string& field)
+{
+    if (!body.is_object())
+        return {};
+    const auto found = body.find(field);
+    if (found == body.end() || found->is_null())
+        return {};
+    return found->is_string() ? found->get<std::string>() : found->dump();
+}
+
 // Called with each row of a table: its key and body.
 using SandboxRowVisitor = std::function<void(const std::string& key, const nlohmann::json& body)>;
 

@@ -31,17 +31,6 @@ std::string rowText(const nlohmann::json& body)
     return body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-// A field of a row as the text of an index column: texts as they are, numbers written out.
-std::string columnText(const nlohmann::json& body, const std::string& field)
-{
-    if (!body.is_object())
-        return {};
-    const auto found = body.find(field);
-    if (found == body.end() || found->is_null())
-        return {};
-    return found->is_string() ? found->get<std::string>() : found->dump();
-}
-
 // The reading this thread does beside other readers, if any.
 thread_local SandboxState::Reading* t_reading = nullptr;
 
@@ -109,7 +98,6 @@ SandboxState::SandboxState(std::string dataDirectory) : m_sampleData(std::move(d
     m_uploadsSlot.loadRow = [this](const std::string& table, const std::string& key, nlohmann::json&& body) {
         m_uploads.loadRow(table, key, body);
     };
-    m_uploadsSlot.loadDocument = [this](const nlohmann::json& document) { m_uploads.load(document); };
     m_byName[m_uploadsSlot.name] = &m_uploadsSlot;
     m_uploads.onChange(
         [this](const std::string& table, const std::string& key) { changed(SandboxUploads::kStoreName, table, key); });
@@ -215,36 +203,6 @@ void SandboxState::attach(std::shared_ptr<SandboxStoreFile> file, const std::str
         slot.changed.clear();
         restore(slot);
     }
-    if (m_file->layout() >= SandboxStoreFile::kSchemaVersion)
-        return;
-    // A file of an older layout is converted now, at once: the stores whose rows are read on use
-    // are read whole this once, and written whole with the next commit.
-    for (const auto& type : storeTypes()) {
-        Slot made = type.make(*this);
-        if (std::none_of(made.tables.begin(), made.tables.end(),
-                         [](const SandboxTable& table) { return table.readOnUse; }))
-            continue;
-        m_layoutConversions.insert(made.name);
-        if (m_stores.count(type.type))
-            continue;
-        Slot& placed = place(type.type, std::move(made));
-        try {
-            restore(placed);
-        } catch (...) {
-            forget(type.type);
-            throw;
-        }
-    }
-}
-
-bool SandboxState::convertsLayout() const
-{
-    if (!m_file || m_file->layout() >= SandboxStoreFile::kSchemaVersion)
-        return false;
-    return std::all_of(m_layoutConversions.begin(), m_layoutConversions.end(), [&](const std::string& name) {
-        const auto slot = m_byName.find(name);
-        return slot != m_byName.end() && slot->second->whole;
-    });
 }
 
 void SandboxState::readRowsOf(const std::string& store, const std::string& table, const std::string& user,
@@ -295,21 +253,9 @@ void SandboxState::readStoresApart(const std::function<void(const std::function<
     const auto work = [&] {
         for (size_t at = next++; at < types.size(); at = next++) {
             Slot slot = types[at].make(*this);
-            // The older layout's document is read with the state held alone: it is converted at
-            // the next commit.
-            const bool document = !m_file->document(slot.name).empty();
-            if (!document && !restoreRows(slot, errors[at]))
+            if (!restoreRows(slot, errors[at]))
                 continue;
-            holdingAlone([&] {
-                try {
-                    Slot& placed = place(types[at].type, std::move(slot));
-                    if (document)
-                        restore(placed);
-                } catch (const std::exception& failure) {
-                    forget(types[at].type);
-                    errors[at] = failure.what();
-                }
-            });
+            holdingAlone([&] { place(types[at].type, std::move(slot)); });
         }
     };
     const size_t helpers = std::min<size_t>(types.size(), std::max(2U, std::thread::hardware_concurrency())) - 1;
@@ -335,11 +281,9 @@ SandboxState::Slot& SandboxState::place(std::type_index type, Slot slot)
 
 bool SandboxState::restoreRows(Slot& slot, std::string& error)
 {
-    const bool older = m_file->layout() < SandboxStoreFile::kSchemaVersion;
     for (const auto& table : slot.tables) {
-        if (table.readOnUse && !older)
+        if (table.readOnUse)
             continue;
-        slot.whole = slot.whole || table.readOnUse; // converted: written whole
         const bool read = m_file->readRowsApart(
             slot.name + "_" + table.name,
             [&](const std::string& key, const std::string& body) {
@@ -380,21 +324,8 @@ void SandboxState::restore(Slot& slot)
 {
     if (!m_file)
         return;
-    const std::string where = "the sandbox store in " + m_file->folder() + " cannot be used: ";
-    if (const std::string document = m_file->document(slot.name); !document.empty()) {
-        // The older layout's document of the store, converted into rows at the next commit.
-        try {
-            slot.loadDocument(nlohmann::json::parse(withAddress(document)));
-        } catch (const std::exception& error) {
-            throw SandboxStoreError(where + "its record of " + slot.name + " does not hold what this build reads (" +
-                                    error.what() + ")");
-        }
-        slot.whole = true;
-        m_convertedDocuments.insert(slot.name);
-        return;
-    }
     if (std::string error; !restoreRows(slot, error))
-        throw SandboxStoreError(where + error);
+        throw SandboxStoreError("the sandbox store in " + m_file->folder() + " cannot be used: " + error);
 }
 
 void SandboxState::restoreCore()
@@ -412,15 +343,6 @@ void SandboxState::restoreCore()
         error);
     if (!read)
         throw SandboxStoreError("the sandbox store in " + m_file->folder() + " cannot be used: " + error);
-    // The older layout kept them as the document "state".
-    if (const std::string document = m_file->document("state"); !document.empty()) {
-        const auto old = nlohmann::json::parse(document, nullptr, false);
-        if (old.is_object()) {
-            core["nextId"] = old.value("nextId", nlohmann::json(m_nextId));
-            core["today"] = old.value("today", nlohmann::json());
-        }
-        m_convertedDocuments.insert("state");
-    }
     try {
         if (core.contains("nextId"))
             m_nextId = core.at("nextId").get<int64_t>();
@@ -433,7 +355,7 @@ void SandboxState::restoreCore()
         throw SandboxStoreError("the sandbox store in " + m_file->folder() + " cannot be used: its row of " +
                                 kCoreTable + " does not hold what this build reads (" + failure.what() + ")");
     }
-    m_writtenCore = m_convertedDocuments.count("state") ? nlohmann::json::object() : core;
+    m_writtenCore = core;
 }
 
 void SandboxState::restoreUploads()
@@ -453,9 +375,9 @@ SandboxStoreFile::Row SandboxState::fileRow(const SandboxTable& table, const std
     SandboxStoreFile::Row row{key, {}, {}, std::nullopt};
     if (body) {
         row.body = withoutAddress(rowText(*body));
-        row.user = table.keyedByUser ? key : columnText(*body, table.userField);
+        row.user = table.keyedByUser ? key : sandboxColumnText(*body, table.userField);
         for (const auto& field : table.lookupFields)
-            row.lookup += (row.lookup.empty() ? "" : "/") + columnText(*body, field);
+            row.lookup += (row.lookup.empty() ? "" : "/") + sandboxColumnText(*body, field);
     }
     return row;
 }
@@ -556,8 +478,6 @@ uint64_t SandboxState::commit()
     fileChanges(changes);
     if (!changes.addedFiles.empty() || !changes.removedFiles.empty())
         changedSlots.push_back(&m_uploadsSlot);
-    changes.convertedDocuments = m_convertedDocuments;
-    changes.convertedLayout = convertsLayout();
     // What is handed over counts as written from now on; should its group fail, the stores are
     // read again from the file (recoverFailedCommit).
     if (const auto core = changes.rows.find(kCoreTable); core != changes.rows.end())
@@ -567,7 +487,6 @@ uint64_t SandboxState::commit()
         m_writtenFiles.insert(path);
     for (const auto& path : changes.removedFiles)
         m_writtenFiles.erase(path);
-    m_convertedDocuments.clear();
     clearMarks();
     const uint64_t ticket = m_file->hand(std::move(changes), std::move(stores));
     for (Slot* slot : changedSlots)
@@ -648,16 +567,15 @@ void SandboxState::rollback()
     recoverFailedCommit();
     // A store that changed is read again from its rows when next reached.
     for (auto it = m_stores.begin(); it != m_stores.end();) {
-        if (it->second.marked() && !m_convertedDocuments.count(it->second.name)) {
+        if (it->second.marked()) {
             m_byName.erase(it->second.name);
             it = m_stores.erase(it);
         } else {
             ++it;
         }
     }
-    if (m_uploadsSlot.marked() && !m_convertedDocuments.count(m_uploadsSlot.name))
+    if (m_uploadsSlot.marked())
         restartUploads();
-    if (m_convertedDocuments.empty())
-        restoreCore();
+    restoreCore();
     clearMarks();
 }

@@ -46,10 +46,9 @@ public:
     // through the store's operations; other modules call those. A store names itself
     // (`static constexpr const char* kStoreName`) and its tables (`static std::vector<SandboxTable>
     // tables()`), hands out its rows (`void eachRow(table, visitor) const`, `std::optional<json>
-    // row(table, key) const`), takes them back one by one when read (`void loadRow(table, key, body)`,
-    // which throws for a body of the wrong shape) and reads the document of the older layout
-    // (`void load(const json&)`). Each operation that changes a row calls changed(); one that
-    // changes many calls changedTable().
+    // row(table, key) const`), and takes the rows of its tables read at the start back one by one
+    // (`void loadRow(table, key, body)`, which throws for a body of the wrong shape). Each operation
+    // that changes a row calls changed(); one that changes many calls changedTable().
     template <class Store> Store& store()
     {
         (void)Registration<Store>::registered;
@@ -143,8 +142,8 @@ public:
 
     // Keeps the state in `file` from now on: the stores made already are filled from their rows (the
     // server's address in them written as `baseURL`), the others when made (readStoresApart, or
-    // store() on first use), and the documents of the older layout are converted into rows at the
-    // next commit. A new store is seeded by the caller, then markAllChanged().
+    // store() on first use); the file holds this build's layout (SandboxStoreFile converts an older
+    // one when opened). A new store is seeded by the caller, then markAllChanged().
     void attach(std::shared_ptr<SandboxStoreFile> file, const std::string& baseURL);
     // Whether no store file is attached or the attached one held nothing when it was opened.
     bool isNewStore() const { return m_newStore; }
@@ -218,7 +217,6 @@ private:
         std::function<std::optional<nlohmann::json>(const std::string&, const std::string&)> row;
         // A row read, handed over: a store that keeps the body as it is may take it by value.
         std::function<void(const std::string&, const std::string&, nlohmann::json&&)> loadRow;
-        std::function<void(const nlohmann::json&)> loadDocument;
         std::function<void()> loaded;                         // after its rows were read, when it needs to know
         std::map<std::string, std::set<std::string>> changed; // table to keys
         std::set<std::string> wholeTables;
@@ -239,14 +237,15 @@ private:
         slot.store = std::move(made);
         slot.name = Store::kStoreName;
         slot.rows = kRows;
-        slot.loadDocument = [raw](const nlohmann::json& document) { raw->load(document); };
         if constexpr (kRows) {
             slot.tables = Store::tables();
             slot.each = [raw](const std::string& table, const SandboxRowVisitor& visit) { raw->eachRow(table, visit); };
             slot.row = [raw](const std::string& table, const std::string& rowKey) { return raw->row(table, rowKey); };
-            slot.loadRow = [raw](const std::string& table, const std::string& rowKey, nlohmann::json&& body) {
-                raw->loadRow(table, rowKey, std::move(body));
-            };
+            // A store whose tables are all read on use reads its rows itself, and takes none at the start.
+            if constexpr (requires { raw->loadRow(std::string(), std::string(), nlohmann::json()); })
+                slot.loadRow = [raw](const std::string& table, const std::string& rowKey, nlohmann::json&& body) {
+                    raw->loadRow(table, rowKey, std::move(body));
+                };
             if constexpr (requires { raw->loaded(); })
                 slot.loaded = [raw] { raw->loaded(); };
         } else {
@@ -267,14 +266,11 @@ private:
     Slot& place(std::type_index type, Slot slot);
     // Notes, for a reader, the last change of a store it reached.
     void reached(const Slot& slot) const;
-    // Fills a store from its rows, or from its document of the older layout.
+    // Fills a store from its rows.
     void restore(Slot& slot);
     // Fills a store from its rows, on a connection of its own; false with the reason. The tables
-    // read on use are left unread, unless the file's layout is older: then they are read whole and
-    // the store is written whole, converted.
+    // read on use are left unread.
     bool restoreRows(Slot& slot, std::string& error);
-    // Whether the layout conversion is written with the next commit.
-    bool convertsLayout() const;
 
     void forget(std::type_index key);
     // Every slot: the typed stores and the uploads' records.
@@ -308,10 +304,6 @@ private:
     std::string m_baseURL;
     bool m_newStore = true;
     std::set<std::string> m_writtenFiles; // paths of the uploaded files as written last
-    std::set<std::string> m_convertedDocuments;
-    // Stores of tables read on use, read whole once to convert a file of an older layout: the
-    // layout is this build's once each of them is written whole.
-    std::set<std::string> m_layoutConversions;
 };
 
 template <class Store>

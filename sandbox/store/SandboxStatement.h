@@ -66,6 +66,18 @@ public:
     }
     // A table's name as SQL reads it; names are the stores' own, letters and underscores only.
     static std::string quoted(const std::string& table) { return "\"" + table + "\""; }
+    // Makes a table of rows when missing: each row's key, the user it belongs to, one looked-up value
+    // (both indexed) and its body as JSON.
+    static bool makeRowTable(sqlite3* db, const std::string& table, std::string& error)
+    {
+        const std::string name = quoted(table);
+        const std::string sql = "CREATE TABLE IF NOT EXISTS " + name +
+                                "(key TEXT PRIMARY KEY, user TEXT NOT NULL, lookup TEXT NOT NULL, body TEXT NOT NULL);"
+                                "CREATE INDEX IF NOT EXISTS " +
+                                quoted(table + "_user") + " ON " + name + "(user);CREATE INDEX IF NOT EXISTS " +
+                                quoted(table + "_lookup") + " ON " + name + "(lookup);";
+        return execute(db, sql.c_str(), error);
+    }
 
 private:
     sqlite3_stmt* m_statement;

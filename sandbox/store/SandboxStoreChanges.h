@@ -8,7 +8,7 @@
 #include <vector>
 
 // What one write changes in the store file: rows by table, uploaded files added (path to bytes) and
-// removed, and documents of the older layout now converted into rows.
+// removed.
 struct SandboxStoreChanges {
     // One row as written: no body deletes it.
     struct Row {
@@ -21,11 +21,5 @@ struct SandboxStoreChanges {
     std::map<std::string, std::vector<Row>> rows;
     std::map<std::string, std::shared_ptr<const std::string>> addedFiles;
     std::set<std::string> removedFiles;
-    std::set<std::string> convertedDocuments;
-    bool convertedLayout = false; // every store of an older layout converted: the layout is this build's
-    bool empty() const
-    {
-        return rows.empty() && addedFiles.empty() && removedFiles.empty() && convertedDocuments.empty() &&
-               !convertedLayout;
-    }
+    bool empty() const { return rows.empty() && addedFiles.empty() && removedFiles.empty(); }
 };

@@ -2,6 +2,7 @@
 
 #include "HomeLock.h"
 #include "SandboxCommitter.h"
+#include "SandboxMigrations.h"
 #include "SandboxStatement.h"
 
 #include <sqlite3.h>
@@ -96,11 +97,8 @@ std::unique_ptr<SandboxStoreFile> SandboxStoreFile::open(const std::string& fold
         return nullptr;
     }
     SandboxCommitter::File written{
-        path, kSchemaVersion, [raw = file.get()](const std::string& table) { return raw->hasTable(table); },
-        [raw = file.get()](const std::string& name) { return !raw->document(name).empty(); },
-        [raw = file.get()](const std::set<std::string>& tables, const std::vector<const Changes*>& group) {
-            raw->written(tables, group);
-        }};
+        path, [raw = file.get()](const std::string& table) { return raw->hasTable(table); },
+        [raw = file.get()](const std::set<std::string>& tables) { raw->written(tables); }};
     file->m_committer = SandboxCommitter::open(std::move(written), reason);
     if (!file->m_committer) {
         error = where + " cannot be opened: " + reason;
@@ -179,10 +177,14 @@ bool SandboxStoreFile::prepareLayout(std::string& error)
         return fail("it was written by " + std::string(version > kSchemaVersion ? "a newer" : "an older") +
                     " build of the sandbox (layout " + written + "; this build reads layouts 1 to " +
                     std::to_string(kSchemaVersion) + "); nothing was read from it");
-    m_layout = version;
-    if (!readDocuments(error))
-        return fail(error);
-    bool anyRow = !m_documents.empty();
+    // An older layout is brought to this one, step by step, in this transaction.
+    if (version < kSchemaVersion) {
+        if (!SandboxMigrations::run(m_db, version, error))
+            return fail(error + "; nothing was changed");
+        if (!Use(statement("UPDATE meta SET value = ? WHERE key = 'schema'")).bind(1, std::to_string(kSchemaVersion)).run())
+            return fail(sqlite3_errmsg(m_db));
+    }
+    bool anyRow = false;
     readTableNames();
     for (auto it = m_tables.begin(); !anyRow && it != m_tables.end(); ++it) {
         Use any(statement("SELECT 1 FROM " + quoted(*it) + " LIMIT 1"));
@@ -199,7 +201,7 @@ void SandboxStoreFile::readTableNames()
         Use names(statement("SELECT name FROM sqlite_master WHERE type = 'table'"));
         while (names.step() == SQLITE_ROW) {
             const std::string name = names.column(0);
-            if (name != "meta" && name != "files" && name != "documents")
+            if (name != "meta" && name != "files")
                 tables.insert(name);
         }
     }
@@ -211,36 +213,6 @@ bool SandboxStoreFile::hasTable(const std::string& table) const
 {
     std::lock_guard lock(m_namesMutex);
     return m_tables.count(table) > 0;
-}
-
-bool SandboxStoreFile::readDocuments(std::string& error)
-{
-    {
-        Use exists(statement("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'documents'"));
-        if (exists.step() != SQLITE_ROW)
-            return true;
-    }
-    Use documents(statement("SELECT name, body FROM documents"));
-    int code = SQLITE_ROW;
-    while ((code = documents.step()) == SQLITE_ROW) {
-        std::string name = documents.column(0), body = documents.column(1);
-        if (nestsDeeperThan(body, kMostRowDepth)) {
-            error = "its record of " + name + " is nested too deep; nothing was read from it";
-            return false;
-        }
-        m_documents.emplace(std::move(name), std::move(body));
-    }
-    if (code == SQLITE_DONE)
-        return true;
-    error = sqlite3_errmsg(m_db);
-    return false;
-}
-
-std::string SandboxStoreFile::document(const std::string& name) const
-{
-    std::lock_guard lock(m_namesMutex);
-    const auto found = m_documents.find(name);
-    return found == m_documents.end() ? std::string() : found->second;
 }
 
 bool SandboxStoreFile::nestsDeeperThan(const std::string& text, int depth)
@@ -450,14 +422,8 @@ size_t SandboxStoreFile::waiting() const
     return m_committer->waiting();
 }
 
-void SandboxStoreFile::written(const std::set<std::string>& tables, const std::vector<const Changes*>& group)
+void SandboxStoreFile::written(const std::set<std::string>& tables)
 {
     std::lock_guard lock(m_namesMutex);
     m_tables.insert(tables.begin(), tables.end());
-    for (const Changes* changes : group) {
-        for (const auto& name : changes->convertedDocuments)
-            m_documents.erase(name);
-        if (changes->convertedLayout || !changes->convertedDocuments.empty())
-            m_layout = kSchemaVersion;
-    }
 }

@@ -33,13 +33,10 @@ class SandboxStatement;
 // reading connection, and see a change handed over as written (body()) from then on.
 class SandboxStoreFile {
 public:
-    // The layout this build writes and reads. Layout 1 kept each store as one JSON document; layout 2
-    // had no rows of what is found by another key than the row's own (an order's electronic policy
-    // numbers); layout 3 had no rows of the accounts' e-mail addresses, no payer in a payment, and
-    // its codes and password guesses under no user; layout 4 looked the accounts' e-mail addresses up
-    // as written, not in lower case. Each is converted in place when opened (see
-    // SandboxState::attach). A newer layout is refused whole.
-    static constexpr int kSchemaVersion = 5;
+    // The layout this build writes and reads. A file of an older layout is brought to it when opened,
+    // one step a layout (SandboxMigrations, which tells what each was), before any store reads it; a
+    // newer layout is refused whole.
+    static constexpr int kSchemaVersion = 6;
     static constexpr const char* kFileName = "sandbox.sqlite";
     // A row's body longer than this, or nested deeper than kMostRowDepth, is refused when read.
     static constexpr size_t kMostRowBytes = 8 * 1024 * 1024;
@@ -59,10 +56,6 @@ public:
     const std::string& folder() const { return m_folder; }
     // Whether the file held nothing when it was opened.
     bool isNew() const { return m_new; }
-    // The layout the file was written in (kSchemaVersion once converted, or when new).
-    int layout() const { return m_layout; }
-    // The document of a store in the older layout, still to be converted; empty when there is none.
-    std::string document(const std::string& name) const;
     // Calls `each` with every row of a table, oldest first; false with the reason (table and key
     // named) when a row is too long or nested too deep, or when `each` throws.
     bool readRows(const std::string& table, const std::function<void(const std::string&, const std::string&)>& each,
@@ -105,11 +98,10 @@ private:
     SandboxStoreFile(std::string folder, std::unique_ptr<HomeLock> lock, sqlite3* db);
     bool execute(const char* sql, std::string& error);
     bool prepareLayout(std::string& error);
-    bool readDocuments(std::string& error);
     void readTableNames();
     bool hasTable(const std::string& table) const;
-    // A group of changes is committed: the tables it made, and what it converted.
-    void written(const std::set<std::string>& tables, const std::vector<const Changes*>& group);
+    // A group of changes is committed: the tables it made.
+    void written(const std::set<std::string>& tables);
     // A column of a row ("user", "body"); none when there is no such row.
     std::optional<std::string> columnOf(const std::string& table, const std::string& key, const char* column);
     // A statement prepared once and kept on the reading connection.
@@ -124,11 +116,9 @@ private:
     sqlite3* m_db = nullptr;
     std::mutex m_connectionMutex; // the connection and its kept statements, one user at a time
     std::map<std::string, sqlite3_stmt*> m_statements;
-    mutable std::mutex m_namesMutex;                // the tables, documents and layout, read and written apart
-    std::set<std::string> m_tables;                 // made in this file
-    std::map<std::string, std::string> m_documents; // of the older layout, not yet converted
+    mutable std::mutex m_namesMutex; // the tables, read and written apart
+    std::set<std::string> m_tables;  // made in this file
     bool m_new = true;
-    std::atomic<int> m_layout = kSchemaVersion;
 
     // Writes changes: the bodies it has not written yet are what body() answers.
     std::unique_ptr<SandboxCommitter> m_committer;

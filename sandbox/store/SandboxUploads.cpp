@@ -199,10 +199,3 @@ void SandboxUploads::loadRow(const std::string& table, const std::string& key, c
                          body.at("keptUntil").get<double>()};
 }
 
-void SandboxUploads::load(const nlohmann::json& document)
-{
-    for (const auto& file : document.at("files"))
-        loadRow("files", file.at("path").get<std::string>(), file);
-    for (const auto& [slot, path] : document.at("slots").items())
-        loadRow("slots", slot, {{"path", path}});
-}

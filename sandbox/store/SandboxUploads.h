@@ -79,8 +79,6 @@ public:
     }
     void loadRow(const std::string& table, const std::string& key, const nlohmann::json& body);
     void loaded() { m_pendingBytes.clear(); }
-    // The records as the older layout kept them, one document.
-    void load(const nlohmann::json& document);
     // Called with each row an operation changes.
     void onChange(std::function<void(const std::string& table, const std::string& key)> changed)
     {

@@ -142,6 +142,11 @@ TEST_F(SandboxRestartTest, AStoreItCannotReadWholeIsRefusedWithAMessageAndLeftAs
          "its row productCount of catalogue_settings is too long"},
         {"a counter of another shape", "UPDATE state_values SET body = '{}' WHERE key = 'nextId'",
          "its row nextId of state_values does not hold what this build reads"},
+        {"an older layout a step cannot convert",
+         "UPDATE meta SET value = '1' WHERE key = 'schema';"
+         "CREATE TABLE documents(name TEXT PRIMARY KEY, body TEXT NOT NULL);"
+         "INSERT INTO documents VALUES('accounts', '{\"users\": []}')",
+         "its layout 1 cannot be brought to layout 2: its record of accounts does not hold what this build reads"},
         {"no sandbox store", "DROP TABLE meta", "it holds no sandbox store"},
         {"not a database", "", "file is not a database"},
     };

@@ -189,6 +189,9 @@ TEST_F(SandboxStoreRowsTest, AStoreOfTheDocumentsLayoutIsConvertedOnceWithNothin
     for (int start = 0; start < 2; ++start) {
         SCOPED_TRACE(start == 0 ? "the start that converts it" : "a later start");
         startProgram();
+        // Converted when opened, before any request: no store reads the documents.
+        EXPECT_EQ(firstValue(file, "SELECT count(*) FROM sqlite_master WHERE name = 'documents'"), "0");
+        EXPECT_EQ(firstValue(file, "SELECT user || lookup FROM commonInfo_travellers WHERE key = '1001'"), "7");
         EXPECT_EQ(sandboxText(read(kept, path("getUserInfo"), {{"userId", "7"}}), "nickname"), "旧版的小李");
         EXPECT_EQ(travellerNumbers(kept).count("E11111111"), 1u);
         EXPECT_EQ(fetch(baseURL() + "/travonix/upload/old.png"), picture);
@@ -198,7 +201,7 @@ TEST_F(SandboxStoreRowsTest, AStoreOfTheDocumentsLayoutIsConvertedOnceWithNothin
         stopProgram();
         EXPECT_EQ(firstValue(file, "SELECT value FROM meta WHERE key = 'schema'"),
                   std::to_string(SandboxStoreFile::kSchemaVersion));
-        EXPECT_EQ(firstValue(file, "SELECT count(*) FROM documents"), "0");
+        EXPECT_EQ(firstValue(file, "SELECT count(*) FROM sqlite_master WHERE name = 'documents'"), "0");
         EXPECT_EQ(firstValue(file, "SELECT user FROM accounts_users WHERE key = '7'"), "7");
     }
     // The counters went on from where they were: a new record takes a new id.

@@ -237,11 +237,7 @@ TEST_F(SandboxUserRowsTest, AStoreOfTheLayoutBeforeIsConvertedOnceAndItsAccounts
     }
     // The code sent before the conversion still registers its number.
     startProgram();
-    const auto registered = postSigned(path("registerAccount"), {{"phone", "13900000078"},
-                                                                 {"type", "1"},
-                                                                 {"code", sent},
-                                                                 {"password", md5Hex("abc12345")},
-                                                                 {"nickname", "小郑"}});
+    const auto registered = registerTraveller("13900000078", sent);
     EXPECT_TRUE(succeeded(registered)) << answerOf(registered);
 }
 
