@@ -35,6 +35,8 @@ public:
     // or sent nothing whole by `deadline` (RendererMessage::nowMilliseconds).
     std::optional<std::string> receive(int64_t deadline);
     pid_t pid() const { return m_pid; }
+    // The application's end of the socket, for a watch on what the renderer sends unasked.
+    int socket() const { return m_fd; }
     // The drawing area, RendererMessage::kDrawingBytes long: what the renderer drew last. Its
     // bytes are the renderer's to change at any time; only their size is certain.
     const unsigned char* drawing() const { return m_drawing; }

@@ -326,6 +326,21 @@ std::optional<std::string> WebPage::linkAt(CGPoint point)
     return found ? std::optional<std::string>(std::move(url)) : std::nullopt;
 }
 
+std::vector<ClickChain::Element> WebPage::clickableAt(CGPoint point)
+{
+    if (m_failed || !sane(point.x, -kMaxCoordinate, kMaxCoordinate) || !sane(point.y, -kMaxCoordinate, kMaxCoordinate))
+        return {};
+    const auto body = request(Writer(Kind::ClickableAt).f64(point.x).f64(point.y).frame(), uint8_t(Kind::Clickable));
+    if (!body)
+        return {};
+    auto chain = ClickChain::read(*body);
+    if (!chain) {
+        fail();
+        return {};
+    }
+    return std::move(*chain);
+}
+
 std::vector<CGRect> WebPage::boxes(const std::string& selector)
 {
     std::vector<CGRect> result;

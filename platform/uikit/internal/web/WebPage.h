@@ -2,6 +2,7 @@
 
 #include "UIGeometry.h"
 #include "internal/HTMLDocument.h"
+#include "internal/web/ClickChain.h"
 
 #include <functional>
 #include <memory>
@@ -47,6 +48,8 @@ public:
 
     // The absolute address of the link at `point` (page coordinates), if any.
     std::optional<std::string> linkAt(CGPoint point);
+    // What a tap at `point` reaches: the element hit and those around it up to the root.
+    std::vector<ClickChain::Element> clickableAt(CGPoint point);
     // The boxes of the elements matching a CSS selector ("h1", "li", "table td"), in page coordinates.
     std::vector<CGRect> boxes(const std::string& selector);
     // The title from the page's <title>.
