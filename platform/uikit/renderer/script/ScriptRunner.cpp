@@ -466,8 +466,12 @@ void ScriptRunner::runDueTimers()
             return;
     }
     const auto after = documentState();
+    // Each within what the application reads of it.
     if (after && after != before)
-        m_send(Writer(Kind::DocumentChanged).text(after->first).text(after->second).frame());
+        m_send(Writer(Kind::DocumentChanged)
+                   .text(std::string_view(after->first).substr(0, ScriptMessages::kMaxValueBytes))
+                   .text(std::string_view(after->second).substr(0, ScriptMessages::kMaxName))
+                   .frame());
 }
 
 std::optional<std::pair<std::string, std::string>> ScriptRunner::documentState()
