@@ -25,11 +25,32 @@
 namespace {
 
 // The little of a browser's document that page scripts lean on: the title, the body with its
-// style, element lookups, load listeners and a few globals.
+// style, elements reached by id (their click handlers run on a tap), event listeners and a few
+// globals. Timers are the script renderer's own.
 constexpr const char* kPrelude = R"JS(
 var window = this;
 var self = this;
 var __travonixListeners = {};
+function __travonixListen(store, type, listener) {
+  if (typeof listener !== 'function' && !(listener && typeof listener.handleEvent === 'function')) return;
+  var list = store[type] = store[type] || [];
+  for (var i = 0; i < list.length; i++) if (list[i] === listener) return;
+  list.push(listener);
+}
+function __travonixUnlisten(store, type, listener) {
+  var list = store[type] || [];
+  for (var i = 0; i < list.length; i++) if (list[i] === listener) { list.splice(i, 1); return; }
+}
+function __travonixElement(id) {
+  var listeners = {};
+  return {
+    id: id, style: {}, className: '', innerText: '', textContent: '', innerHTML: '', value: '', onclick: null,
+    __travonixListeners: listeners,
+    addEventListener: function (type, listener) { __travonixListen(listeners, String(type), listener); },
+    removeEventListener: function (type, listener) { __travonixUnlisten(listeners, String(type), listener); }
+  };
+}
+var __travonixElements = {};
 var document = {
   title: '',
   readyState: 'loading',
@@ -41,26 +62,70 @@ var document = {
     if (name === 'title') return [{ text: document.title, innerText: document.title }];
     return [];
   },
-  getElementById: function () { return null; },
-  querySelector: function () { return null; },
-  querySelectorAll: function () { return []; },
-  addEventListener: function (type, listener) {
-    (__travonixListeners[type] = __travonixListeners[type] || []).push(listener);
+  getElementById: function (id) {
+    id = String(id);
+    if (!id) return null;
+    if (!Object.prototype.hasOwnProperty.call(__travonixElements, id)) __travonixElements[id] = __travonixElement(id);
+    return __travonixElements[id];
   },
-  removeEventListener: function () {}
+  querySelector: function (selector) {
+    var match = /^\s*#([\w-]+)\s*$/.exec(String(selector));
+    return match ? document.getElementById(match[1]) : null;
+  },
+  querySelectorAll: function () { return []; },
+  addEventListener: function (type, listener) { __travonixListen(__travonixListeners, String(type), listener); },
+  removeEventListener: function (type, listener) { __travonixUnlisten(__travonixListeners, String(type), listener); }
 };
 window.addEventListener = document.addEventListener;
-window.removeEventListener = function () {};
+window.removeEventListener = document.removeEventListener;
 var location = { href: '' };
 var navigator = { userAgent: 'Mozilla/5.0 (iPhone; CPU iPhone OS 8_0 like Mac OS X) AppleWebKit/600.1.4 (KHTML, like Gecko) Mobile/12A365' };
 var console = { log: function () {}, info: function () {}, warn: function () {}, error: function () {} };
 function alert() {}
-// Timers do not run here: a page that sets one goes on without it rather than stopping.
-var __travonixTimerId = 0;
-function setTimeout() { return ++__travonixTimerId; }
-function setInterval() { return ++__travonixTimerId; }
-function clearTimeout() {}
-function clearInterval() {}
+// A tap reaching `chain` (each element's id and onclick attribute, the one hit first): each
+// element's onclick, then its click listeners, with `this` the element, from the one hit up as
+// long as no handler stops the event; then the document's and the window's listeners. A handler
+// that throws ends only itself. Whether a handler prevented what the tap does by default.
+function __travonixClick(chain) {
+  var stopped = false;
+  var event = {
+    type: 'click', bubbles: true, cancelable: true, defaultPrevented: false, target: null, currentTarget: null,
+    stopPropagation: function () { stopped = true; },
+    stopImmediatePropagation: function () { stopped = true; },
+    preventDefault: function () { event.defaultPrevented = true; }
+  };
+  var run = function (target, handler) {
+    try {
+      var result = typeof handler === 'function' ? handler.call(target, event) : handler.handleEvent(event);
+      if (result === false) event.defaultPrevented = true;
+    } catch (e) {}
+  };
+  var listeners = function (target, store) {
+    var list = (store.click || []).slice();
+    for (var i = 0; i < list.length; i++) run(target, list[i]);
+  };
+  for (var i = 0; i < chain.length && !stopped; i++) {
+    var item = chain[i] || {};
+    var element = item.id ? document.getElementById(item.id) : __travonixElement('');
+    if (i === 0) event.target = element;
+    event.currentTarget = element;
+    if (typeof element.onclick === 'function') {
+      run(element, element.onclick);
+    } else if (item.onclick) {
+      var handler = null;
+      try { handler = new Function('event', item.onclick); } catch (e) {}
+      if (handler) run(element, handler);
+    }
+    listeners(element, element.__travonixListeners || {});
+  }
+  if (!stopped) {
+    event.currentTarget = document;
+    if (typeof document.onclick === 'function') run(document, document.onclick);
+    listeners(document, __travonixListeners);
+  }
+  if (!stopped && typeof window.onclick === 'function') { event.currentTarget = window; run(window, window.onclick); }
+  return event.defaultPrevented;
+}
 function __travonixBegin(title, href) { document.title = title; location.href = href; }
 function __travonixSetDocument(title, text) {
   document.title = title;
@@ -100,6 +165,18 @@ void setDocument(JSContext& context, const std::string& title, const std::string
     context.setValue(JSValue::string(title), "__travonixArg0");
     context.setValue(JSValue::string(text), "__travonixArg1");
     context.evaluateScript("__travonixSetDocument(__travonixArg0, __travonixArg1)");
+}
+
+// Runs the page's click handlers for a tap reaching `chain`: whether one prevented what the tap
+// does by default (following a link).
+bool dispatchClick(JSContext& context, const std::vector<ClickChain::Element>& chain)
+{
+    nlohmann::json elements = nlohmann::json::array();
+    for (const auto& element : chain)
+        elements.push_back({{"id", element.id}, {"onclick", element.onclick}});
+    context.setValue(JSValue::object(std::move(elements)), "__travonixArg0");
+    const JSValue prevented = context.evaluateScript("__travonixClick(__travonixArg0)");
+    return prevented.type() == JSValue::Type::Boolean && prevented.toBool();
 }
 
 std::string lowercaseSchemeOf(const std::string& url)
@@ -257,6 +334,7 @@ const std::shared_ptr<JSContext>& UIWebView::javaScriptContext() const
     if (!m_context) {
         m_context = makeContext("", "about:blank");
         rationCalls(*m_context);
+        followDocument(*m_context);
     }
     return m_context;
 }
@@ -269,6 +347,17 @@ void UIWebView::rationCalls(JSContext& context) const
         [ration = std::weak_ptr<PageCallRation>(m_callRation)](const std::string& object, const std::string& method) {
             auto held = ration.lock();
             return held && held->admit(object + "." + method);
+        });
+}
+
+// What the page's timers change of the document is shown while the context is the view's.
+void UIWebView::followDocument(JSContext& context) const
+{
+    context.setDocumentHandler(
+        [weak = weak_from_this(), shown = &context](const std::string& title, const std::string& background) {
+            auto self = std::const_pointer_cast<UIWebView>(std::static_pointer_cast<const UIWebView>(weak.lock()));
+            if (self && self->m_context.get() == shown)
+                self->showDocument({title, background});
         });
 }
 
@@ -390,6 +479,7 @@ void UIWebView::startPhase(uint64_t generation)
             context->setObject(object, name);
     }
     rationCalls(*context);
+    followDocument(*context);
     m_context = context;
     m_restartsSeen = context->restarts();
     if (auto d = delegate())
@@ -603,12 +693,16 @@ void UIWebView::refreshFromDocument()
     recoverContext();
     const auto state = documentState(*javaScriptContext());
     recoverContext();
-    if (!state)
-        return;
+    if (state)
+        showDocument(*state);
+}
+
+void UIWebView::showDocument(const DocumentState& state)
+{
     if (!m_documentView->pdf())
-        m_documentView->setTitle(state->title);
-    m_background = state->background;
-    if (auto color = cssColor(state->background))
+        m_documentView->setTitle(state.title);
+    m_background = state.background;
+    if (auto color = cssColor(state.background))
         m_documentView->setBackgroundColor(*color);
 }
 
@@ -709,20 +803,38 @@ void UIWebView::retryTapped(UIButton*)
 
 // MARK: - Links
 
+// The tap counts for the page's calls before its click handlers run; a link is followed after
+// them, unless one prevented it or started another load.
 void UIWebView::documentTapped(UIGestureRecognizer* recognizer)
 {
+    auto keepAlive = weak_from_this().lock();
     m_callRation->noteTap();
     auto page = m_documentView->page();
     if (!page)
         return;
+    const CGPoint point = recognizer->locationInView(m_documentView.get());
     std::weak_ptr<UIResponder> weakSelf = weak_from_this();
-    page->linkAt(recognizer->locationInView(m_documentView.get()),
-                 [weakSelf, page, generation = m_generation](std::optional<std::string> url) {
-                     auto self = std::static_pointer_cast<UIWebView>(weakSelf.lock());
-                     // A link of the page still shown.
-                     if (url && self && self->m_generation == generation && self->m_documentView->page() == page)
-                         self->followLink(*url);
-                 });
+    // A tap on the page still shown.
+    const auto stillShown = [weakSelf, page, generation = m_generation] {
+        auto self = std::static_pointer_cast<UIWebView>(weakSelf.lock());
+        return self && self->m_generation == generation && self->m_documentView->page() == page ? self : nullptr;
+    };
+    page->clickableAt(point, [stillShown, page, point](std::vector<ClickChain::Element> chain) {
+        auto self = stillShown();
+        if (!self)
+            return;
+        self->recoverContext();
+        auto context = self->javaScriptContext();
+        const bool prevented = dispatchClick(*context, chain);
+        if (context == self->m_context)
+            self->refreshFromDocument();
+        if (prevented || !stillShown())
+            return;
+        page->linkAt(point, [stillShown](std::optional<std::string> url) {
+            if (auto self = stillShown(); self && url)
+                self->followLink(*url);
+        });
+    });
 }
 
 void UIWebView::followLink(const std::string& url)

@@ -121,6 +121,7 @@ private:
     void restoreDocument(JSContext& context, const DocumentState& state);
     void recoverContext();
     void refreshFromDocument();
+    void showDocument(const DocumentState& state);
     void updateContentSize();
     void showHTML(const std::string& html);
     void documentTapped(UIGestureRecognizer* recognizer);
@@ -129,6 +130,7 @@ private:
     void retryTapped(UIButton* sender);
     void followLink(const std::string& url);
     void rationCalls(JSContext& context) const;
+    void followDocument(JSContext& context) const;
 
     std::weak_ptr<UIWebViewDelegate> m_delegate;
     std::shared_ptr<UIScrollView> m_scrollView;

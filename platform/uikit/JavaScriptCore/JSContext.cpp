@@ -1,12 +1,15 @@
 #include "JSContext.h"
 
+#include "Dispatch.h"
 #include "NSLog.h"
 #include "internal/web/RendererMessage.h"
 #include "internal/web/RendererProcess.h"
+#include "internal/web/RendererSocketWatch.h"
 #include "internal/web/ScriptMessages.h"
 
 #include <algorithm>
 #include <exception>
+#include <poll.h>
 #include <vector>
 
 using RendererMessage::Kind;
@@ -23,6 +26,13 @@ std::vector<std::string> methodNames(const std::map<std::string, JSExport::Metho
     for (const auto& [name, method] : methods)
         names.push_back(name);
     return names;
+}
+
+// Whether the renderer sent something (or ended) that was not read yet.
+bool waiting(int fd)
+{
+    pollfd watched{fd, POLLIN, 0};
+    return poll(&watched, 1, 0) > 0;
 }
 
 std::chrono::milliseconds g_evaluationBudget = JSContext::kScriptTimeBudget;
@@ -50,7 +60,17 @@ std::shared_ptr<JSContext> JSContext::create()
 JSContext::JSContext() = default;
 
 // The renderer is killed with the context: its globals go with it.
-JSContext::~JSContext() = default;
+JSContext::~JSContext()
+{
+    dropRenderer();
+}
+
+// The watch ends before the socket it watches closes.
+void JSContext::dropRenderer()
+{
+    m_watch.reset();
+    m_renderer.reset();
+}
 
 void JSContext::setTimeBudgets(std::chrono::milliseconds evaluation, std::chrono::milliseconds start)
 {
@@ -98,6 +118,10 @@ RendererProcess* JSContext::renderer()
     }
     m_renderer = std::move(taken);
     m_needsObjects = true;
+    m_watch = std::make_unique<RendererSocketWatch>(m_renderer->socket(), [weak = weak_from_this()] {
+        if (auto self = weak.lock())
+            self->readUnasked();
+    });
     return m_renderer.get();
 }
 
@@ -135,6 +159,11 @@ std::optional<Outcome> JSContext::exchange(const std::string& frame)
             return std::nullopt;
         }
         const RendererMessage::Reader in(*body);
+        if (in.kind() == Kind::DocumentChanged) {
+            if (!noteDocument(*body))
+                return std::nullopt;
+            continue;
+        }
         if (in.kind() == Kind::Completion) {
             auto outcome = ScriptMessages::readOutcome(*body, Kind::Completion);
             if (!outcome)
@@ -174,6 +203,60 @@ bool JSContext::answer(const ScriptMessages::Call& call)
     return true;
 }
 
+// What the renderer sent while nothing was asked of it: the document its timers changed, the calls
+// they make. Anything else is the renderer's failure.
+void JSContext::readUnasked()
+{
+    if (!m_renderer || m_depth > 0)
+        return;
+    auto keepAlive = shared_from_this();
+    Timed timed(*this);
+    while (m_renderer && waiting(m_renderer->socket())) {
+        const int64_t began = RendererMessage::nowMilliseconds();
+        const auto body = m_renderer->receive(began + std::max<int64_t>(0, m_budget - m_spent));
+        m_spent += RendererMessage::nowMilliseconds() - began;
+        if (!body) {
+            stop("the script renderer ended");
+            return;
+        }
+        const RendererMessage::Reader in(*body);
+        if (in.kind() == Kind::DocumentChanged) {
+            if (!noteDocument(*body))
+                return;
+            continue;
+        }
+        const auto call = in.kind() == Kind::Call ? ScriptMessages::readCall(*body) : std::nullopt;
+        if (!call) {
+            stop("the script renderer sent what was not asked");
+            return;
+        }
+        if (!answer(*call))
+            return;
+    }
+}
+
+// The document a timer changed, handed on a later turn; false (the renderer stopped) when it does
+// not add up.
+bool JSContext::noteDocument(const std::string& body)
+{
+    RendererMessage::Reader in(body);
+    std::string title, background;
+    if (!in.kind() || !in.text(title, ScriptMessages::kMaxValueBytes) ||
+        !in.text(background, ScriptMessages::kMaxName) || !in.complete()) {
+        stop("the script renderer's document does not add up");
+        return false;
+    }
+    dispatch_async(dispatch_get_main_queue(),
+                   [weak = weak_from_this(), title = std::move(title), background = std::move(background)] {
+                       auto self = weak.lock();
+                       if (self && self->m_documentHandler) {
+                           auto handler = self->m_documentHandler;
+                           handler(title, background);
+                       }
+                   });
+    return true;
+}
+
 JSValue JSContext::invoke(const ScriptMessages::Call& call)
 {
     auto object = m_objects.find(call.object);
@@ -196,14 +279,14 @@ void JSContext::stop(const std::string& why)
     if (!m_stopped)
         NSLog("page scripts: " + why + ": their renderer is stopped");
     m_stopped = true;
-    m_renderer.reset();
+    dropRenderer();
 }
 
 // What the stopped renderer held is gone with it; the next one gets the installed objects.
 void JSContext::restart()
 {
     m_stopped = false;
-    m_renderer.reset();
+    dropRenderer();
     ++m_restarts;
     m_exception = kStoppedMessage;
     NSLog(std::string("page scripts: ") + kStoppedMessage);

@@ -13,6 +13,7 @@
 #include <sys/types.h>
 
 class RendererProcess;
+class RendererSocketWatch;
 namespace ScriptMessages {
 struct Call;
 struct Outcome;
@@ -76,27 +77,38 @@ public:
     using CallGate = std::function<bool(const std::string& objectName, const std::string& method)>;
     void setCallGate(CallGate gate) { m_callGate = std::move(gate); }
 
+    // The page's timers run in the renderer on their own: when one changed what a view shows of
+    // the document (its title, the body's background), the renderer says so unasked, and this
+    // gets it on a later turn of the main loop. A call a timer makes is run as any other.
+    using DocumentHandler = std::function<void(const std::string& title, const std::string& background)>;
+    void setDocumentHandler(DocumentHandler handler) { m_documentHandler = std::move(handler); }
+
 private:
     class Timed;
     RendererProcess* renderer();
     bool prepared();
     std::optional<ScriptMessages::Outcome> exchange(const std::string& frame);
     bool answer(const ScriptMessages::Call& call);
+    bool noteDocument(const std::string& body);
+    void readUnasked();
+    void dropRenderer();
     JSValue invoke(const ScriptMessages::Call& call);
     JSValue completed(const std::optional<ScriptMessages::Outcome>& outcome, bool report);
     void stop(const std::string& why);
     void restart();
 
     std::unique_ptr<RendererProcess> m_renderer;
-    bool m_needsObjects = false; // the renderer has not got the installed objects yet
-    int m_depth = 0;             // timed sections of this context in progress
-    int64_t m_budget = 0;        // of the outermost section, in milliseconds
-    int64_t m_spent = 0;         // milliseconds the renderer was waited for in it
-    bool m_stopped = false;      // the renderer was stopped in the section
+    std::unique_ptr<RendererSocketWatch> m_watch; // of m_renderer, while it is there
+    bool m_needsObjects = false;                  // the renderer has not got the installed objects yet
+    int m_depth = 0;                              // timed sections of this context in progress
+    int64_t m_budget = 0;                         // of the outermost section, in milliseconds
+    int64_t m_spent = 0;                          // milliseconds the renderer was waited for in it
+    bool m_stopped = false;                       // the renderer was stopped in the section
     uint64_t m_restarts = 0;
     std::map<std::string, std::shared_ptr<JSExport>> m_objects;
     std::map<std::string, std::map<std::string, JSExport::Method>> m_methods;
     std::optional<std::string> m_exception;
     ExceptionHandler m_exceptionHandler;
     CallGate m_callGate;
+    DocumentHandler m_documentHandler;
 };

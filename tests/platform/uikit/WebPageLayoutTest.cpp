@@ -196,6 +196,8 @@ TEST_F(WebPageLayoutTest, ATappedLinkAsksTheDelegateAndLoadsTheNextPage)
     EXPECT_EQ(web->scrollView()->contentOffset(), CGPointMake(0, 0));
     recorder->asked.clear();
     tapAt(web->documentView()->convertPoint(centre(PageAnswers::boxes(web->page(), "a").at(0)), window.get()));
+    // What the tap reaches is asked first; the link, once the page's click handlers ran.
+    PageAnswers::settle(web->page());
     PageAnswers::settle(web->page());
     EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("window.back"), "yes");
     EXPECT_TRUE(recorder->asked.empty());
