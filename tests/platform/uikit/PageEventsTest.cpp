@@ -3,6 +3,7 @@
 #include "PageAnswers.h"
 #include "PageBudgets.h"
 #include "ScreenTest.h"
+#include "ScriptAnswers.h"
 
 #include "JSContext.h"
 #include "UIColor.h"
@@ -59,10 +60,10 @@ protected:
         const CGRect box = boxes[0];
         tapAt(web->documentView()->convertPoint(CGPointMake(CGRectGetMidX(box), CGRectGetMidY(box)), window.get()));
         // What the tap reaches is asked of the page's renderer; its handlers run when it answers.
-        ASSERT_TRUE(PageAnswers::settle(web->page()));
+        ASSERT_TRUE(ScriptAnswers::tapHandled(web));
         settle();
     }
-    std::string evaluate(const std::string& script) { return web->stringByEvaluatingJavaScriptFromString(script); }
+    std::string evaluate(const std::string& script) { return ScriptAnswers::evaluate(web, script); }
 
     std::shared_ptr<UIWebView> web;
     std::shared_ptr<Bridge> bridge = std::make_shared<Bridge>();
