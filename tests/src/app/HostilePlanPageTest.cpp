@@ -459,7 +459,14 @@ INSTANTIATE_TEST_SUITE_P(
                                        return pictures.page();
                                    },
                                    false},
-                      SlowDocument{"APDFOfPagesSlowToDraw", [] { return HostilePDFs::slowPages(20, 10); }, true}),
+                      SlowDocument{"APDFOfPagesSlowToDraw", [] { return HostilePDFs::slowPages(20, 10); }, true},
+                      // Within the scripts' budget: they run to their end.
+                      SlowDocument{"APageWhoseScriptRunsAThirdOfASecond",
+                                   [] {
+                                       return std::string("<p>保障计划</p><script>var t = Date.now();"
+                                                          "while (Date.now() - t < 300) {}</script>");
+                                   },
+                                   false}),
     [](const ::testing::TestParamInfo<SlowDocument>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
