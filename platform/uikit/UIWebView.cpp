@@ -25,11 +25,32 @@
 namespace {
 
 // The little of a browser's document that page scripts lean on: the title, the body with its
-// style, element lookups, load listeners and a few globals.
+// style, elements reached by id (their click handlers run on a tap), event listeners and a few
+// globals. Timers are the script renderer's own.
 constexpr const char* kPrelude = R"JS(
 var window = this;
 var self = this;
 var __travonixListeners = {};
+function __travonixListen(store, type, listener) {
+  if (typeof listener !== 'function' && !(listener && typeof listener.handleEvent === 'function')) return;
+  var list = store[type] = store[type] || [];
+  for (var i = 0; i < list.length; i++) if (list[i] === listener) return;
+  list.push(listener);
+}
+function __travonixUnlisten(store, type, listener) {
+  var list = store[type] || [];
+  for (var i = 0; i < list.length; i++) if (list[i] === listener) { list.splice(i, 1); return; }
+}
+function __travonixElement(id) {
+  var listeners = {};
+  return {
+    id: id, style: {}, className: '', innerText: '', textContent: '', innerHTML: '', value: '', onclick: null,
+    __travonixListeners: listeners,
+    addEventListener: function (type, listener) { __travonixListen(listeners, String(type), listener); },
+    removeEventListener: function (type, listener) { __travonixUnlisten(listeners, String(type), listener); }
+  };
+}
+var __travonixElements = {};
 var document = {
   title: '',
   readyState: 'loading',
@@ -41,26 +62,70 @@ var document = {
     if (name === 'title') return [{ text: document.title, innerText: document.title }];
     return [];
   },
-  getElementById: function () { return null; },
-  querySelector: function () { return null; },
-  querySelectorAll: function () { return []; },
-  addEventListener: function (type, listener) {
-    (__travonixListeners[type] = __travonixListeners[type] || []).push(listener);
+  getElementById: function (id) {
+    id = String(id);
+    if (!id) return null;
+    if (!Object.prototype.hasOwnProperty.call(__travonixElements, id)) __travonixElements[id] = __travonixElement(id);
+    return __travonixElements[id];
   },
-  removeEventListener: function () {}
+  querySelector: function (selector) {
+    var match = /^\s*#([\w-]+)\s*$/.exec(String(selector));
+    return match ? document.getElementById(match[1]) : null;
+  },
+  querySelectorAll: function () { return []; },
+  addEventListener: function (type, listener) { __travonixListen(__travonixListeners, String(type), listener); },
+  removeEventListener: function (type, listener) { __travonixUnlisten(__travonixListeners, String(type), listener); }
 };
 window.addEventListener = document.addEventListener;
-window.removeEventListener = function () {};
+window.removeEventListener = document.removeEventListener;
 var location = { href: '' };
 var navigator = { userAgent: 'Mozilla/5.0 (iPhone; CPU iPhone OS 8_0 like Mac OS X) AppleWebKit/600.1.4 (KHTML, like Gecko) Mobile/12A365' };
 var console = { log: function () {}, info: function () {}, warn: function () {}, error: function () {} };
 function alert() {}
-// Timers do not run here: a page that sets one goes on without it rather than stopping.
-var __travonixTimerId = 0;
-function setTimeout() { return ++__travonixTimerId; }
-function setInterval() { return ++__travonixTimerId; }
-function clearTimeout() {}
-function clearInterval() {}
+// A tap reaching `chain` (each element's id and onclick attribute, the one hit first): each
+// element's onclick, then its click listeners, with `this` the element, from the one hit up as
+// long as no handler stops the event; then the document's and the window's listeners. A handler
+// that throws ends only itself. Whether a handler prevented what the tap does by default.
+function __travonixClick(chain) {
+  var stopped = false;
+  var event = {
+    type: 'click', bubbles: true, cancelable: true, defaultPrevented: false, target: null, currentTarget: null,
+    stopPropagation: function () { stopped = true; },
+    stopImmediatePropagation: function () { stopped = true; },
+    preventDefault: function () { event.defaultPrevented = true; }
+  };
+  var run = function (target, handler) {
+    try {
+      var result = typeof handler === 'function' ? handler.call(target, event) : handler.handleEvent(event);
+      if (result === false) event.defaultPrevented = true;
+    } catch (e) {}
+  };
+  var listeners = function (target, store) {
+    var list = (store.click || []).slice();
+    for (var i = 0; i < list.length; i++) run(target, list[i]);
+  };
+  for (var i = 0; i < chain.length && !stopped; i++) {
+    var item = chain[i] || {};
+    var element = item.id ? document.getElementById(item.id) : __travonixElement('');
+    if (i === 0) event.target = element;
+    event.currentTarget = element;
+    if (typeof element.onclick === 'function') {
+      run(element, element.onclick);
+    } else if (item.onclick) {
+      var handler = null;
+      try { handler = new Function('event', item.onclick); } catch (e) {}
+      if (handler) run(element, handler);
+    }
+    listeners(element, element.__travonixListeners || {});
+  }
+  if (!stopped) {
+    event.currentTarget = document;
+    if (typeof document.onclick === 'function') run(document, document.onclick);
+    listeners(document, __travonixListeners);
+  }
+  if (!stopped && typeof window.onclick === 'function') { event.currentTarget = window; run(window, window.onclick); }
+  return event.defaultPrevented;
+}
 function __travonixBegin(title, href) { document.title = title; location.href = href; }
 function __travonixSetDocument(title, text) {
   document.title = title;
@@ -91,8 +156,12 @@ void prepareContext(JSContext& context, const std::string& title, const std::str
     context.evaluateScript(kPrelude);
     context.setValue(JSValue::string(title), "__travonixArg0");
     context.setValue(JSValue::string(href), "__travonixArg1");
-    context.evaluateScript("__travonixBegin(__travonixArg0, __travonixArg1)");
-    context.clearException();
+    // What making the document threw is not the page's.
+    context.evaluateScript("__travonixBegin(__travonixArg0, __travonixArg1)",
+                           [weak = context.weak_from_this()](const JSValue&) {
+                               if (auto held = weak.lock())
+                                   held->clearException();
+                           });
 }
 
 void setDocument(JSContext& context, const std::string& title, const std::string& text)
@@ -100,6 +169,33 @@ void setDocument(JSContext& context, const std::string& title, const std::string
     context.setValue(JSValue::string(title), "__travonixArg0");
     context.setValue(JSValue::string(text), "__travonixArg1");
     context.evaluateScript("__travonixSetDocument(__travonixArg0, __travonixArg1)");
+}
+
+// Runs the page's click handlers for a tap reaching `chain`; `done` gets whether one prevented what
+// the tap does by default (following a link).
+void dispatchClick(JSContext& context, const std::vector<ClickChain::Element>& chain,
+                   std::function<void(bool prevented)> done)
+{
+    nlohmann::json elements = nlohmann::json::array();
+    for (const auto& element : chain)
+        elements.push_back({{"id", element.id}, {"onclick", element.onclick}});
+    context.setValue(JSValue::object(std::move(elements)), "__travonixArg0");
+    context.evaluateScript("__travonixClick(__travonixArg0)", [done = std::move(done)](const JSValue& prevented) {
+        done(prevented.type() == JSValue::Type::Boolean && prevented.toBool());
+    });
+}
+
+// What stringByEvaluatingJavaScriptFromString answers of a value.
+std::string stringOf(const JSValue& value)
+{
+    switch (value.type()) {
+    case JSValue::Type::Undefined:
+    case JSValue::Type::Null:
+    case JSValue::Type::Object:
+        return {};
+    default:
+        return value.toString();
+    }
 }
 
 std::string lowercaseSchemeOf(const std::string& url)
@@ -257,6 +353,7 @@ const std::shared_ptr<JSContext>& UIWebView::javaScriptContext() const
     if (!m_context) {
         m_context = makeContext("", "about:blank");
         rationCalls(*m_context);
+        followDocument(*m_context);
     }
     return m_context;
 }
@@ -272,24 +369,35 @@ void UIWebView::rationCalls(JSContext& context) const
         });
 }
 
-// The document as its scripts left it, in a context that lost it: scripts stopped past their time.
-void UIWebView::restoreDocument(JSContext& context, const DocumentState& state)
+// While the context is the view's, what the page's timers change of the document is shown, and a
+// context whose scripts were stopped gets its document back before anything else runs in it.
+void UIWebView::followDocument(JSContext& context) const
 {
+    const auto shownBy = [weak = weak_from_this()](const JSContext* shown) {
+        auto self = std::const_pointer_cast<UIWebView>(std::static_pointer_cast<const UIWebView>(weak.lock()));
+        return self && self->m_context.get() == shown ? self : nullptr;
+    };
+    context.setDocumentHandler(
+        [shownBy, shown = &context](const std::string& title, const std::string& background) {
+            if (auto self = shownBy(shown))
+                self->showDocument({title, background});
+        });
+    context.setRestartHandler([shownBy, shown = &context](JSContext& restarted) {
+        if (auto self = shownBy(shown))
+            self->restoreDocument(restarted);
+    });
+}
+
+// The document as its scripts last left it, in a context that lost it: scripts stopped past their time.
+void UIWebView::restoreDocument(JSContext& context)
+{
+    const DocumentState state = m_state;
     prepareContext(context, state.title, m_request.url);
     setDocument(context, state.title, m_documentView->text());
     if (!state.background.empty()) {
         context.setValue(JSValue::string(state.background), "__travonixArg0");
         context.evaluateScript("document.body.style.background = __travonixArg0");
     }
-    m_restartsSeen = context.restarts();
-}
-
-// A context whose scripts were stopped since it was last looked at gets its document back, as last
-// shown.
-void UIWebView::recoverContext()
-{
-    if (m_context && m_context->restarts() != m_restartsSeen)
-        restoreDocument(*m_context, {m_documentView->title(), m_background});
 }
 
 // MARK: - Loading
@@ -384,14 +492,16 @@ void UIWebView::startPhase(uint64_t generation)
     // The new page's context: the document still reads as the page being left until the new
     // content arrives, and the application's objects are carried over.
     auto previous = m_context;
-    auto context = makeContext(previous ? pageTitle() : std::string(), m_request.url);
+    const std::string title = previous ? pageTitle() : std::string();
+    auto context = makeContext(title, m_request.url);
     if (previous) {
         for (const auto& [name, object] : previous->installedObjects())
             context->setObject(object, name);
     }
     rationCalls(*context);
+    followDocument(*context);
     m_context = context;
-    m_restartsSeen = context->restarts();
+    m_state = {title, ""};
     if (auto d = delegate())
         d->webViewDidStartLoad(this);
     if (generation != m_generation)
@@ -497,13 +607,12 @@ void UIWebView::pageRead(uint64_t generation, const std::shared_ptr<WebPage>& pa
     auto keepAlive = weak_from_this().lock();
     const HTMLDocument document = page->document();
     setDocument(*javaScriptContext(), document.title(), document.text());
+    m_state = {document.title(), ""};
     m_documentView->setTitle(document.title());
     m_documentView->setText(document.text());
     if (page->failed())
         showFailure();
-    if (!runPageScripts(generation, document))
-        return; // a script started another load
-    documentShown();
+    runPageScripts(generation, document);
 }
 
 void UIWebView::pdfRead(const std::shared_ptr<PDFDocument>& pdf)
@@ -515,13 +624,18 @@ void UIWebView::pdfRead(const std::shared_ptr<PDFDocument>& pdf)
     else
         m_documentView->clear();
     setDocument(*javaScriptContext(), "", "");
-    documentShown();
+    std::weak_ptr<UIResponder> weakSelf = weak_from_this();
+    refreshFromDocument([weakSelf, generation = m_generation] {
+        auto self = std::static_pointer_cast<UIWebView>(weakSelf.lock());
+        if (self && self->m_generation == generation)
+            self->documentShown();
+    });
 }
 
+// The load finishes once the view shows the document as its scripts left it.
 void UIWebView::documentShown()
 {
     m_hasDocument = true;
-    refreshFromDocument();
     // A new page starts at its top.
     m_scrollView->setContentOffset(CGPointMake(0, 0));
     updateContentSize();
@@ -532,28 +646,29 @@ void UIWebView::documentShown()
 
 // The page's scripts in order, then its load listeners; one that throws does not stop the others.
 // Together they have the context's time budget: past it they are stopped, and the page shows as
-// the last script that ended left it. False when a script started another load.
-bool UIWebView::runPageScripts(uint64_t generation, const HTMLDocument& document)
+// the last script that ended left it. The load finishes after them, unless one started another.
+void UIWebView::runPageScripts(uint64_t generation, const HTMLDocument& document)
 {
     auto context = javaScriptContext();
-    DocumentState kept{document.title(), ""};
+    std::weak_ptr<UIResponder> weakSelf = weak_from_this();
+    const auto current = [weakSelf, generation, shown = context.get()] {
+        auto self = std::static_pointer_cast<UIWebView>(weakSelf.lock());
+        return self && self->m_generation == generation && self->m_context.get() == shown ? self : nullptr;
+    };
     context->beginTimeBudget();
     for (const auto& script : document.scripts()) {
         context->evaluateScript(script);
-        if (generation != m_generation) {
-            context->endTimeBudget();
-            return false;
-        }
-        if (auto state = documentState(*context))
-            kept = *state;
+        documentState(*context, [current](const std::optional<DocumentState>& state) {
+            if (auto self = current(); self && state)
+                self->m_state = *state;
+        });
     }
     context->evaluateScript("__travonixFinish()");
     context->endTimeBudget();
-    if (generation != m_generation)
-        return false;
-    if (context->restarts() != m_restartsSeen)
-        restoreDocument(*context, kept);
-    return true;
+    refreshFromDocument([current] {
+        if (auto self = current())
+            self->documentShown();
+    });
 }
 
 void UIWebView::failLoad(uint64_t generation, const NSError& error)
@@ -569,57 +684,56 @@ void UIWebView::failLoad(uint64_t generation, const NSError& error)
 
 // MARK: - Scripts and what is shown
 
-std::string UIWebView::stringByEvaluatingJavaScriptFromString(const std::string& script)
+void UIWebView::stringByEvaluatingJavaScriptFromString(const std::string& script,
+                                                       std::function<void(const std::string& value)> completion)
 {
-    auto keepAlive = weak_from_this().lock();
-    recoverContext();
+    auto answer = std::make_shared<std::string>();
+    javaScriptContext()->evaluateScript(script, [answer](const JSValue& value) { *answer = stringOf(value); });
+    refreshFromDocument([answer, completion = std::move(completion)] {
+        if (completion)
+            completion(*answer);
+    });
+}
+
+void UIWebView::documentState(JSContext& context, std::function<void(const std::optional<DocumentState>&)> done)
+{
+    context.evaluateScript("__travonixState()", [done = std::move(done)](const JSValue& state) {
+        const auto parsed = state.type() == JSValue::Type::String
+                                ? nlohmann::json::parse(state.toString(), nullptr, false)
+                                : nlohmann::json();
+        if (parsed.is_discarded() || !parsed.is_object())
+            return done(std::nullopt);
+        done(DocumentState{parsed.value("title", ""), parsed.value("background", "")});
+    });
+}
+
+// The view shows the document as the context's scripts left it, then runs `then`.
+void UIWebView::refreshFromDocument(std::function<void()> then)
+{
     auto context = javaScriptContext();
-    const JSValue result = context->evaluateScript(script);
-    if (context == m_context)
-        refreshFromDocument();
-    switch (result.type()) {
-    case JSValue::Type::Undefined:
-    case JSValue::Type::Null:
-    case JSValue::Type::Object:
-        return {};
-    default:
-        return result.toString();
-    }
+    std::weak_ptr<UIResponder> weakSelf = weak_from_this();
+    documentState(*context, [weakSelf, shown = context.get(), then = std::move(then)](
+                                const std::optional<DocumentState>& state) {
+        auto self = std::static_pointer_cast<UIWebView>(weakSelf.lock());
+        if (self && state && self->m_context.get() == shown)
+            self->showDocument(*state);
+        if (then)
+            then();
+    });
 }
 
-std::optional<UIWebView::DocumentState> UIWebView::documentState(JSContext& context)
+void UIWebView::showDocument(const DocumentState& state)
 {
-    const JSValue state = context.evaluateScript("__travonixState()");
-    if (state.type() != JSValue::Type::String)
-        return std::nullopt;
-    const auto parsed = nlohmann::json::parse(state.toString(), nullptr, false);
-    if (parsed.is_discarded() || !parsed.is_object())
-        return std::nullopt;
-    return DocumentState{parsed.value("title", ""), parsed.value("background", "")};
-}
-
-void UIWebView::refreshFromDocument()
-{
-    recoverContext();
-    const auto state = documentState(*javaScriptContext());
-    recoverContext();
-    if (!state)
-        return;
+    m_state = state;
     if (!m_documentView->pdf())
-        m_documentView->setTitle(state->title);
-    m_background = state->background;
-    if (auto color = cssColor(state->background))
+        m_documentView->setTitle(state.title);
+    if (auto color = cssColor(state.background))
         m_documentView->setBackgroundColor(*color);
 }
 
 std::string UIWebView::pageTitle() const
 {
-    JSContext& context = *javaScriptContext();
-    const uint64_t restarts = context.restarts();
-    const JSValue title = context.evaluateScript("document.title");
-    if (context.restarts() != restarts)
-        return m_documentView->title(); // the page's scripts were stopped: the title last shown
-    return title.isPresent() ? title.toString() : std::string();
+    return m_state.title;
 }
 
 const std::string& UIWebView::pageText() const
@@ -709,20 +823,36 @@ void UIWebView::retryTapped(UIButton*)
 
 // MARK: - Links
 
+// The tap counts for the page's calls before its click handlers run; a link is followed after
+// them, unless one prevented it or started another load.
 void UIWebView::documentTapped(UIGestureRecognizer* recognizer)
 {
+    auto keepAlive = weak_from_this().lock();
     m_callRation->noteTap();
     auto page = m_documentView->page();
     if (!page)
         return;
+    const CGPoint point = recognizer->locationInView(m_documentView.get());
     std::weak_ptr<UIResponder> weakSelf = weak_from_this();
-    page->linkAt(recognizer->locationInView(m_documentView.get()),
-                 [weakSelf, page, generation = m_generation](std::optional<std::string> url) {
-                     auto self = std::static_pointer_cast<UIWebView>(weakSelf.lock());
-                     // A link of the page still shown.
-                     if (url && self && self->m_generation == generation && self->m_documentView->page() == page)
-                         self->followLink(*url);
-                 });
+    // A tap on the page still shown.
+    const auto stillShown = [weakSelf, page, generation = m_generation] {
+        auto self = std::static_pointer_cast<UIWebView>(weakSelf.lock());
+        return self && self->m_generation == generation && self->m_documentView->page() == page ? self : nullptr;
+    };
+    page->clickableAt(point, [stillShown, page, point](std::vector<ClickChain::Element> chain) {
+        auto self = stillShown();
+        if (!self)
+            return;
+        dispatchClick(*self->javaScriptContext(), chain, [stillShown, page, point](bool prevented) {
+            if (prevented || !stillShown())
+                return;
+            page->linkAt(point, [stillShown](std::optional<std::string> url) {
+                if (auto self = stillShown(); self && url)
+                    self->followLink(*url);
+            });
+        });
+        self->refreshFromDocument();
+    });
 }
 
 void UIWebView::followLink(const std::string& url)

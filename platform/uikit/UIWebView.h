@@ -5,6 +5,7 @@
 #include "UIWebViewDelegate.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -42,7 +43,9 @@ enum UIDataDetectorTypes : unsigned {
 // loop: start, then finish or failure. Other schemes
 // ("tel:", "mailto:") go to the application's openURL. What pages call of the application's objects
 // is rationed (PageCallRation): one call for each tap on the page, else one a second, none while the
-// view is off its window once shown, and none after the view is gone.
+// view is off its window once shown, and none after the view is gone. The view never waits for a
+// renderer: the load finishes once the page's scripts ran, and what is asked of them later is
+// answered on a later turn.
 class UIWebView : public UIView {
 public:
     static std::shared_ptr<UIWebView> create(CGRect frame = CGRectZero);
@@ -64,9 +67,10 @@ public:
     // The last request asked to load.
     const NSURLRequest& request() const { return m_request; }
 
-    // Runs a script in the page and answers its value as text ("" for undefined, null and
-    // objects), as stringByEvaluatingJavaScriptFromString does: "document.title" answers the title.
-    std::string stringByEvaluatingJavaScriptFromString(const std::string& script);
+    // Runs a script in the page; `completion` gets its value as text ("" for undefined, null and
+    // objects) on a later turn, once the view shows what the script changed of the document.
+    void stringByEvaluatingJavaScriptFromString(const std::string& script,
+                                                std::function<void(const std::string& value)> completion = nullptr);
     // The page's script context (what the key path "documentView.webView.mainFrame.javaScriptContext"
     // reaches on the phone). A new one is made when each load starts; before the first load, when
     // it is first asked for.
@@ -80,7 +84,8 @@ public:
     // The page's scroll view: its content size follows the loaded page (at least the web view's
     // height); screens may add views to it and set their own content size.
     const std::shared_ptr<UIScrollView>& scrollView() const { return m_scrollView; }
-    // What is shown: the document's current title, its text, the laid-out page or the PDF.
+    // What is shown: the document's title as its scripts last left it (what the page's script
+    // renderer last told), its text, the laid-out page or the PDF.
     std::string pageTitle() const;
     const std::string& pageText() const;
     std::shared_ptr<WebPage> page() const;
@@ -116,11 +121,11 @@ private:
     void pdfRead(const std::shared_ptr<PDFDocument>& pdf);
     void documentShown();
     static std::shared_ptr<JSContext> makeContext(const std::string& title, const std::string& href);
-    bool runPageScripts(uint64_t generation, const HTMLDocument& document);
-    static std::optional<DocumentState> documentState(JSContext& context);
-    void restoreDocument(JSContext& context, const DocumentState& state);
-    void recoverContext();
-    void refreshFromDocument();
+    void runPageScripts(uint64_t generation, const HTMLDocument& document);
+    static void documentState(JSContext& context, std::function<void(const std::optional<DocumentState>&)> done);
+    void restoreDocument(JSContext& context);
+    void refreshFromDocument(std::function<void()> then = nullptr);
+    void showDocument(const DocumentState& state);
     void updateContentSize();
     void showHTML(const std::string& html);
     void documentTapped(UIGestureRecognizer* recognizer);
@@ -129,6 +134,7 @@ private:
     void retryTapped(UIButton* sender);
     void followLink(const std::string& url);
     void rationCalls(JSContext& context) const;
+    void followDocument(JSContext& context) const;
 
     std::weak_ptr<UIWebViewDelegate> m_delegate;
     std::shared_ptr<UIScrollView> m_scrollView;
@@ -139,8 +145,7 @@ private:
     std::weak_ptr<WebPage> m_loadPage;            // the page of the last load
     mutable std::shared_ptr<JSContext> m_context; // made by the first load, or when first needed
     std::shared_ptr<PageCallRation> m_callRation; // what every context of this view may call
-    uint64_t m_restartsSeen = 0; // of the context's restarts, those the view restored the document after
-    std::string m_background;    // the body's background as last shown
+    DocumentState m_state;                        // the document as its scripts last left it
     std::shared_ptr<NSURLSessionDataTask> m_task;
     NSURLRequest m_request;
     Source m_source = Source::None;

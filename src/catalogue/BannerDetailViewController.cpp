@@ -136,7 +136,7 @@ void BannerDetailViewController::webViewDidFinishLoad(UIWebView* webView)
 // At the start and the end of every load: the page's title, and a fresh bridge in its context.
 void BannerDetailViewController::installBridge()
 {
-    setTitle(m_webView->stringByEvaluatingJavaScriptFromString("document.title"));
+    setTitle(m_webView->pageTitle());
     m_jsContext = m_webView->javaScriptContext();
     if (!m_jsContext)
         return;

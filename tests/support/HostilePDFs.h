@@ -60,28 +60,40 @@ inline std::string hugePicture(int side = 30000)
     });
 }
 
-// One 300-point page whose contents draw a form `times` times, which draws another 100 times,
-// which draws 1,000 lines: `times` x 100,000 drawing operations in some 20 KB of file.
-inline std::string manyOperations(int times = 100)
+// `pages` 300-point pages whose contents each draw a form `times` times, which draws another 100
+// times, which draws 1,000 lines: `times` x 100,000 drawing operations a page in some 20 KB of file.
+inline std::string slowPages(int pages, int times)
 {
     std::string lines;
     for (int i = 0; i < 1000; ++i)
         lines +=
             std::to_string(i % 300) + " " + std::to_string(i % 7) + " m " + std::to_string(i * 3 % 300) + " 290 l S\n";
-    std::string contents, forms;
+    std::string contents, forms, kids;
     for (int i = 0; i < times; ++i)
         contents += "/A Do ";
     for (int i = 0; i < 100; ++i)
         forms += "/B Do ";
     const std::string form = "/Type/XObject/Subtype/Form/BBox[0 0 300 300]";
-    return document({
-        "<</Type/Catalog/Pages 2 0 R>>",
-        "<</Type/Pages/Kids[3 0 R]/Count 1>>",
-        "<</Type/Page/Parent 2 0 R/MediaBox[0 0 300 300]/Resources<</XObject<</A 5 0 R>>>>/Contents 4 0 R>>",
+    std::vector<std::string> objects = {
+        "", // the page list, once its pages are numbered
         stream(contents),
-        stream(forms, form + "/Resources<</XObject<</B 6 0 R>>>>"),
+        stream(forms, form + "/Resources<</XObject<</B 5 0 R>>>>"),
         stream(lines, form),
-    });
+    };
+    for (int i = 0; i < pages; ++i) {
+        kids += std::to_string(objects.size() + 2) + " 0 R ";
+        objects.push_back("<</Type/Page/Parent 2 0 R/MediaBox[0 0 300 300]/Resources<</XObject<</A 4 0 R>>>>"
+                          "/Contents 3 0 R>>");
+    }
+    objects[0] = "<</Type/Pages/Kids[" + kids + "]/Count " + std::to_string(pages) + ">>";
+    objects.insert(objects.begin(), "<</Type/Catalog/Pages 2 0 R>>");
+    return document(objects);
+}
+
+// One such page: ten million drawing operations by default.
+inline std::string manyOperations(int times = 100)
+{
+    return slowPages(1, times);
 }
 
 } // namespace HostilePDFs

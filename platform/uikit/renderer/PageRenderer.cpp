@@ -74,6 +74,9 @@ bool PageRenderer::handle(std::string_view body)
     case Kind::LinkAt:
         ok = linkAt(in);
         break;
+    case Kind::ClickableAt:
+        ok = clickableAt(in);
+        break;
     case Kind::Boxes:
         ok = boxes(in);
         break;
@@ -89,6 +92,17 @@ bool PageRenderer::handle(std::string_view body)
         return false;
     }
     return ok && !m_broken;
+}
+
+std::optional<int64_t> PageRenderer::nextTimer() const
+{
+    return m_scripts ? m_scripts->nextTimer() : std::nullopt;
+}
+
+void PageRenderer::runDueTimers()
+{
+    if (m_scripts)
+        m_scripts->runDueTimers();
 }
 
 bool PageRenderer::load(Reader& in)
@@ -194,6 +208,16 @@ bool PageRenderer::linkAt(Reader& in)
     return true;
 }
 
+bool PageRenderer::clickableAt(Reader& in)
+{
+    double x = 0, y = 0;
+    if (!in.f64(x) || !in.f64(y) || !in.complete() || !sane(x, -kMaxCoordinate, kMaxCoordinate) ||
+        !sane(y, -kMaxCoordinate, kMaxCoordinate))
+        return false;
+    m_send(ClickChain::frame(m_page ? m_page->clickableAt(CGPointMake(x, y)) : std::vector<ClickChain::Element>()));
+    return true;
+}
+
 bool PageRenderer::boxes(Reader& in)
 {
     std::string selector;
@@ -248,7 +272,15 @@ int PageRenderer::serve(int fd, std::span<unsigned char> drawing, void (*beforeP
 {
     PageRenderer renderer([fd](const std::string& frame) { RendererMessage::send(fd, frame); },
                           [fd] { return RendererMessage::receive(fd); }, drawing);
-    while (auto body = RendererMessage::receive(fd)) {
+    while (true) {
+        // The scripts' timers run while no message waits.
+        if (const auto due = renderer.nextTimer(); due && !RendererMessage::readable(fd, *due)) {
+            renderer.runDueTimers();
+            continue;
+        }
+        auto body = RendererMessage::receive(fd);
+        if (!body)
+            break;
         const Kind kind = body->empty() ? Kind(0) : Kind(body->front());
         const bool next =
             kind == Kind::Load || kind == Kind::Evaluate || kind == Kind::PDFOpen || kind == Kind::PDFDraw;
@@ -280,5 +312,6 @@ void PageRenderer::renderOnce(std::string_view html, const std::string& baseURL)
     renderer.handle(body(Writer(Kind::Layout).f64(375).f64(603)));
     renderer.handle(body(Writer(Kind::Draw).f64(0).f64(0).f64(375).f64(603).f64(1)));
     renderer.handle(body(Writer(Kind::LinkAt).f64(20).f64(20)));
+    renderer.handle(body(Writer(Kind::ClickableAt).f64(20).f64(20)));
     renderer.handle(body(Writer(Kind::Boxes).text("a")));
 }

@@ -29,6 +29,10 @@ public:
 
     // Handles one message; false for one the renderer cannot read, after which it ends.
     bool handle(std::string_view body);
+    // When the page scripts' next timer is due (milliseconds of CLOCK_MONOTONIC), while one waits;
+    // runDueTimers runs those due.
+    std::optional<int64_t> nextTimer() const;
+    void runDueTimers();
 
     // The renderer program's loop on the socket `fd`, drawing into `drawing`: the exit status.
     // `beforePage` runs as each page, PDF document, PDF page and script to evaluate comes.
@@ -42,6 +46,7 @@ private:
     bool layout(RendererMessage::Reader& in);
     bool draw(RendererMessage::Reader& in);
     bool linkAt(RendererMessage::Reader& in);
+    bool clickableAt(RendererMessage::Reader& in);
     bool boxes(RendererMessage::Reader& in);
     bool fetched(RendererMessage::Reader& in);
     void sendSize();

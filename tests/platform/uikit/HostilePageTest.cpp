@@ -1,6 +1,7 @@
 // Pages as a hostile server may send them: naming files of the device, nesting without end, and
 // scripts that never end. The web view shows each page without crashing or holding the main thread.
 #include "PlatformTest.h"
+#include "ScriptAnswers.h"
 
 #include "JSContext.h"
 #include "NSFileManager.h"
@@ -216,8 +217,8 @@ TEST_F(HostilePageTest, PageScriptsThatRunPastTheirTimeAreStoppedAndThePageShows
         EXPECT_EQ(screen->bridge->calls, 0) << c.what << ": nothing after the stop";
         // The page's bridge goes on: scripts run and reach the application's objects.
         clock->advance(1);
-        EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("AndroidView.call()"), "true") << c.what;
-        EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("document.body.style.background"), "#003e62");
+        EXPECT_EQ(ScriptAnswers::evaluate(web, "AndroidView.call()"), "true") << c.what;
+        EXPECT_EQ(ScriptAnswers::evaluate(web, "document.body.style.background"), "#003e62");
         screen->bridge->calls = 0;
     }
 }
@@ -228,16 +229,16 @@ TEST(JSContextTimeTest, AStoppedScriptLeavesAFreshContextWithTheInstalledObjects
     auto context = JSContext::create();
     auto bridge = std::make_shared<PageBridge>();
     context->setObject(bridge, "AndroidView");
-    context->evaluateScript("var kept = 1;");
-    EXPECT_EQ(context->evaluateScript("for (;;) {}").type(), JSValue::Type::Undefined);
+    ScriptAnswers::evaluate(context, "var kept = 1;");
+    EXPECT_EQ(ScriptAnswers::evaluate(context, "for (;;) {}").type(), JSValue::Type::Undefined);
     EXPECT_EQ(context->restarts(), 1u);
     EXPECT_TRUE(context->exception().has_value());
-    EXPECT_EQ(context->evaluateScript("typeof kept").toString(), "undefined");
-    EXPECT_EQ(context->evaluateScript("AndroidView.call()").toBool(), true);
+    EXPECT_EQ(ScriptAnswers::evaluate(context, "typeof kept").toString(), "undefined");
+    EXPECT_EQ(ScriptAnswers::evaluate(context, "AndroidView.call()").toBool(), true);
     EXPECT_EQ(bridge->calls, 1);
     // Each evaluation has its own time: short ones one after another are never stopped.
     for (int i = 0; i < 50; ++i)
-        context->evaluateScript("var s = 0; for (var i = 0; i < 1000; ++i) s += i;");
+        ScriptAnswers::evaluate(context, "var s = 0; for (var i = 0; i < 1000; ++i) s += i;");
     EXPECT_EQ(context->restarts(), 1u);
 }
 

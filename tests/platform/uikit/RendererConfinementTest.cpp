@@ -1,6 +1,7 @@
 #include "PageBudgets.h"
 #include "PlatformTest.h"
 #include "ProgramOutput.h"
+#include "ScriptAnswers.h"
 
 #include "JSContext.h"
 #include "NSFileManager.h"
@@ -127,7 +128,7 @@ TEST_F(RendererConfinementTest, PageScriptAndPDFRenderersRunConfinedBySystem)
     expectConfined(web->page()->rendererPid());
 
     auto context = JSContext::create();
-    EXPECT_EQ(context->evaluateScript("6 * 7").toNumber(), 42);
+    EXPECT_EQ(ScriptAnswers::evaluate(context, "6 * 7").toNumber(), 42);
     expectConfined(context->rendererPid());
 
     // A PDF document takes the idle page renderer: the one seen here.

@@ -4,6 +4,7 @@
 // with the application's objects in place.
 #include "JSContext.h"
 #include "NSFileManager.h"
+#include "ScriptAnswers.h"
 
 #include <gtest/gtest.h>
 
@@ -36,11 +37,11 @@ TEST(ScriptRendererTest, ContextsRunApartFromTheApplicationAndFromEachOther)
     auto second = JSContext::create();
     auto counter = std::make_shared<Counter>();
     first->setObject(counter, "AndroidView");
-    first->evaluateScript("var kept = '北京';");
-    EXPECT_EQ(first->evaluateScript("kept").toString(), "北京");
-    EXPECT_EQ(second->evaluateScript("typeof kept").toString(), "undefined");
-    EXPECT_EQ(second->evaluateScript("typeof AndroidView").toString(), "undefined");
-    EXPECT_EQ(first->evaluateScript("AndroidView.call(41)").toNumber(), 42);
+    ScriptAnswers::evaluate(first, "var kept = '北京';");
+    EXPECT_EQ(ScriptAnswers::evaluate(first, "kept").toString(), "北京");
+    EXPECT_EQ(ScriptAnswers::evaluate(second, "typeof kept").toString(), "undefined");
+    EXPECT_EQ(ScriptAnswers::evaluate(second, "typeof AndroidView").toString(), "undefined");
+    EXPECT_EQ(ScriptAnswers::evaluate(first, "AndroidView.call(41)").toNumber(), 42);
     EXPECT_EQ(counter->calls, 1);
     EXPECT_GT(first->rendererPid(), 0);
     EXPECT_NE(first->rendererPid(), getpid());
@@ -53,14 +54,15 @@ TEST(ScriptRendererTest, AKilledRendererLeavesAFreshContextWithTheInstalledObjec
     auto counter = std::make_shared<Counter>();
     context->setObject(counter, "AndroidView");
     context->setValue(JSValue::string("值"), "kept");
+    ASSERT_TRUE(ScriptAnswers::settle(context));
     const pid_t renderer = context->rendererPid();
     ASSERT_GT(renderer, 0);
     ASSERT_EQ(kill(renderer, SIGKILL), 0);
-    EXPECT_TRUE(context->evaluateScript("kept").isUndefined());
+    EXPECT_TRUE(ScriptAnswers::evaluate(context, "kept").isUndefined());
     EXPECT_TRUE(context->exception().has_value());
     EXPECT_EQ(context->restarts(), 1u);
-    EXPECT_EQ(context->evaluateScript("typeof kept").toString(), "undefined");
-    EXPECT_EQ(context->evaluateScript("AndroidView.call(1)").toNumber(), 2);
+    EXPECT_EQ(ScriptAnswers::evaluate(context, "typeof kept").toString(), "undefined");
+    EXPECT_EQ(ScriptAnswers::evaluate(context, "AndroidView.call(1)").toNumber(), 2);
     EXPECT_NE(context->rendererPid(), renderer);
 }
 
@@ -76,9 +78,9 @@ double threadProcessorSeconds()
 TEST(ScriptRendererTest, AScriptThatNeverEndsCostsTheApplicationsThreadNoProcessorTime)
 {
     auto context = JSContext::create();
-    ASSERT_EQ(context->evaluateScript("1 + 1").toNumber(), 2);
+    ASSERT_EQ(ScriptAnswers::evaluate(context, "1 + 1").toNumber(), 2);
     const double before = threadProcessorSeconds();
-    EXPECT_TRUE(context->evaluateScript("for (;;) {}").isUndefined());
+    EXPECT_TRUE(ScriptAnswers::evaluate(context, "for (;;) {}").isUndefined());
     EXPECT_LT(threadProcessorSeconds() - before, 0.05);
     EXPECT_EQ(context->restarts(), 1u);
 }
@@ -129,13 +131,13 @@ TEST(ScriptRendererTest, ARendererSendingWhatDoesNotAddUpIsDropped)
         {
             GarbledRenderer garbled(c.reply);
             context->setObject(counter, "AndroidView");
-            EXPECT_TRUE(context->evaluateScript("AndroidView.call(1)").isUndefined()) << c.what;
+            EXPECT_TRUE(ScriptAnswers::evaluate(context, "AndroidView.call(1)").isUndefined()) << c.what;
             EXPECT_EQ(context->restarts(), 1u) << c.what;
             EXPECT_TRUE(context->exception().has_value()) << c.what;
             EXPECT_EQ(counter->calls, 0) << c.what;
         }
         // The next renderer is the program's own, with the application's objects in place.
-        EXPECT_EQ(context->evaluateScript("AndroidView.call(1)").toNumber(), 2) << c.what;
+        EXPECT_EQ(ScriptAnswers::evaluate(context, "AndroidView.call(1)").toNumber(), 2) << c.what;
         EXPECT_EQ(counter->calls, 1) << c.what;
     }
 }

@@ -2,6 +2,7 @@
 // while a script waits for them is not counted, so that a slow method does not stop a short script;
 // a script that runs on is still stopped.
 #include "JSContext.h"
+#include "ScriptAnswers.h"
 
 #include <gtest/gtest.h>
 
@@ -31,10 +32,10 @@ TEST(ScriptStallTest, AMethodSlowerThanTheBudgetDoesNotStopAShortScript)
     auto context = JSContext::create();
     context->setObject(std::make_shared<Stall>(), "Machine");
     EXPECT_EQ(
-        context->evaluateScript("Machine.stall(); var s = 0; for (var i = 0; i < 20000; ++i) s += i; s").toNumber(),
+        ScriptAnswers::evaluate(context, "Machine.stall(); var s = 0; for (var i = 0; i < 20000; ++i) s += i; s").toNumber(),
         199990000.0);
     EXPECT_EQ(context->restarts(), 0u);
-    context->evaluateScript("Machine.stall(); for (;;) {}");
+    ScriptAnswers::evaluate(context, "Machine.stall(); for (;;) {}");
     EXPECT_EQ(context->restarts(), 1u);
 }
 

@@ -4,6 +4,7 @@
 #include "PageBudgets.h"
 #include "ScreenTest.h"
 #include "StubServer.h"
+#include "ScriptAnswers.h"
 
 #include "NSFileManager.h"
 #include "Renderer.h"
@@ -196,8 +197,8 @@ TEST_F(WebPageLayoutTest, ATappedLinkAsksTheDelegateAndLoadsTheNextPage)
     EXPECT_EQ(web->scrollView()->contentOffset(), CGPointMake(0, 0));
     recorder->asked.clear();
     tapAt(web->documentView()->convertPoint(centre(PageAnswers::boxes(web->page(), "a").at(0)), window.get()));
-    PageAnswers::settle(web->page());
-    EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("window.back"), "yes");
+    ASSERT_TRUE(ScriptAnswers::tapHandled(web));
+    EXPECT_EQ(ScriptAnswers::evaluate(web, "window.back"), "yes");
     EXPECT_TRUE(recorder->asked.empty());
     EXPECT_FALSE(web->isLoading());
 }

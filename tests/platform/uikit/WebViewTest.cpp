@@ -2,6 +2,7 @@
 #include "PageBudgets.h"
 #include "PlatformTest.h"
 #include "StubServer.h"
+#include "ScriptAnswers.h"
 
 #include "JSContext.h"
 #include "NSFileManager.h"
@@ -71,14 +72,14 @@ public:
     void webViewDidStartLoad(UIWebView* web) override
     {
         events.push_back("start");
-        titles.push_back(web->stringByEvaluatingJavaScriptFromString("document.title"));
+        titles.push_back(web->pageTitle());
         if (installAtStart)
             web->javaScriptContext()->setObject(bridge, "AndroidView");
     }
     void webViewDidFinishLoad(UIWebView* web) override
     {
         events.push_back("finish");
-        titles.push_back(web->stringByEvaluatingJavaScriptFromString("document.title"));
+        titles.push_back(web->pageTitle());
         web->javaScriptContext()->setObject(bridge, "AndroidView");
     }
     void didFailLoadWithError(UIWebView*, const NSError& error) override
@@ -132,10 +133,10 @@ TEST_F(UIWebViewTest, PageScriptsCallTheObjectsTheApplicationInstalledAtTheStart
     // What a page's link does on a tap: scripts evaluated in the page reach the bridge too (a
     // second after the page's own call: a page calls out once a second without taps).
     clock->advance(1);
-    EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("AndroidView.backToAPP()"), "true");
+    EXPECT_EQ(ScriptAnswers::evaluate(web, "AndroidView.backToAPP()"), "true");
     EXPECT_EQ(screen->bridge->backs, 1);
-    EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("1 + 1"), "2");
-    EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("undefinedName.call()"), "");
+    EXPECT_EQ(ScriptAnswers::evaluate(web, "1 + 1"), "2");
+    EXPECT_EQ(ScriptAnswers::evaluate(web, "undefinedName.call()"), "");
     EXPECT_TRUE(web->javaScriptContext()->exception().has_value());
 }
 
@@ -271,8 +272,8 @@ TEST_F(UIWebViewTest, ScriptsCanRestyleTheBody)
 {
     web->loadHTMLString("<body>通知</body>");
     ASSERT_TRUE(loaded());
-    web->stringByEvaluatingJavaScriptFromString("document.getElementsByTagName('body')[0].style.background='#003e62'");
-    EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("document.body.style.background"), "#003e62");
+    ScriptAnswers::evaluate(web, "document.getElementsByTagName('body')[0].style.background='#003e62'");
+    EXPECT_EQ(ScriptAnswers::evaluate(web, "document.body.style.background"), "#003e62");
 }
 
 // When a process started, in clock ticks since the machine booted.
@@ -323,10 +324,10 @@ TEST(PDFRendererTest, APDFLeavesARendererStartedForTheNextPage)
 TEST(JSContextTest, AScriptsMemoryIsBoundedByItsRenderer)
 {
     auto context = JSContext::create();
-    const JSValue caught = context->evaluateScript("var s = 'x'; try { for (var i = 0; i < 40; ++i) s = s + s; 'no "
+    const JSValue caught = ScriptAnswers::evaluate(context, "var s = 'x'; try { for (var i = 0; i < 40; ++i) s = s + s; 'no "
                                                    "limit'; } catch (e) { s = null; 'caught ' + e.name; }");
     EXPECT_NE(caught.toString(), "no limit");
-    EXPECT_EQ(context->evaluateScript("'北京'.length + 1").toNumber(), 3);
+    EXPECT_EQ(ScriptAnswers::evaluate(context, "'北京'.length + 1").toNumber(), 3);
 }
 
 } // namespace

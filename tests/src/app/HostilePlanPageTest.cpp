@@ -3,9 +3,13 @@
 // a bounded time and every screen after it draws its text as before, and a banner naming a file
 // of the application's own shows nothing of it. A page whose script never ends, or takes memory
 // without end, costs the application's own process no memory: its script renderer is killed, and
-// the screen and the rest of the application go on.
+// the screen and the rest of the application go on. While a document slow to show (a page of
+// seconds of layout, or of pictures that come one by one, or a PDF of pages slow to draw) is shown
+// and scrolled, the main thread is never held for it.
 #include "ComposedAppTest.h"
+#include "HostilePDFs.h"
 #include "PageAnswers.h"
+#include "ScriptAnswers.h"
 #include "StubServer.h"
 #include "TestPictures.h"
 
@@ -293,7 +297,7 @@ TEST_P(HostileScriptAppTest, TheScreenAndTheApplicationGoOnAndTheApplicationsMem
     // application's process would add its whole 64 MiB.
     EXPECT_LT(peakResidentMiB() - peakBefore, 48) << "the application's own memory, at its peak";
     EXPECT_EQ(web->javaScriptContext()->restarts(), 1u) << "the page's script renderer was stopped";
-    EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("1 + 1"), "2") << "and the page's scripts run again";
+    EXPECT_EQ(ScriptAnswers::evaluate(web, "1 + 1"), "2") << "and the page's scripts run again";
 
     // The person goes back by the back button, and the 保障 tab shows its banner and products.
     backToRoot();
@@ -363,62 +367,75 @@ private:
     StubServer m_server;
 };
 
-struct SlowPlan {
+// A document slow to show, opened by a tap where the application shows such documents.
+struct SlowDocument {
     const char* name;
-    std::function<std::string()> page;
+    std::function<std::string()> make;
+    bool banner; // the first banner's page, else the first product's plan page
 };
 
-class SlowPlanPageTest : public HostilePagesAppTest, public ::testing::WithParamInterface<SlowPlan> {
+class SlowDocumentTest : public HostilePagesAppTest, public ::testing::WithParamInterface<SlowDocument> {
 protected:
     void SetUp() override
     {
-        planPage = GetParam().page();
+        (GetParam().banner ? bannerPage : planPage) = GetParam().make();
         HostilePagesAppTest::SetUp();
+    }
+    // The web view showing the document, once its load finished.
+    std::shared_ptr<UIWebView> shownWebView(UIViewController& screen)
+    {
+        auto webs = findAll<UIWebView>([&](UIWebView& w) {
+            return w.isDescendantOfView(screen.view().get()) && (w.page() || w.pdfDocument()) && !w.isLoading();
+        });
+        return webs.empty() ? nullptr : webs.front();
     }
 };
 
-// While the product's plan page is slow to show, the person scrolls the detail and taps: the main
-// loop turns with no hold over 50 ms, and the next tab answers a tap within 100 ms.
-TEST_P(SlowPlanPageTest, TheMainThreadIsNeverHeldForThePage)
+// While the document is slow to show, the person scrolls it and the screen draws: the main loop
+// turns with no hold of the main thread over 50 ms, and the next tab answers a tap within 100 ms.
+TEST_P(SlowDocumentTest, TheMainThreadIsNeverHeldForTheDocument)
 {
-    selectTab(kGuaranteeTab);
-    auto card = firstProductCard();
-    ASSERT_TRUE(card);
+    std::shared_ptr<UIView> opener;
+    if (GetParam().banner) {
+        ASSERT_TRUE(firstBannerShown());
+        opener = find<AdvertisementView>();
+    } else {
+        selectTab(kGuaranteeTab);
+        opener = firstProductCard();
+    }
+    ASSERT_TRUE(opener);
     MainThreadHold hold;
-    ASSERT_TRUE(tapOver(card));
+    ASSERT_TRUE(tapOver(opener));
     hold.look();
     advance(1);
     hold.look();
-    auto detail = std::dynamic_pointer_cast<GuaranteeDetailViewController>(top());
-    ASSERT_TRUE(detail);
-    std::shared_ptr<UIWebView> plan;
+    auto screen = top();
+    ASSERT_TRUE(screen && screen != tabs);
+    std::shared_ptr<UIWebView> shown;
     const auto began = std::chrono::steady_clock::now();
-    auto shown = began;
-    // Shown, drawn and scrolled as long as the page takes, and some seconds after.
+    auto since = began;
+    // Shown, drawn and scrolled as long as the document takes, and some seconds after.
     int turns = 0;
-    while (plan ? std::chrono::steady_clock::now() - shown < std::chrono::seconds(3)
-                : std::chrono::steady_clock::now() - began < std::chrono::seconds(60)) {
+    while (shown ? std::chrono::steady_clock::now() - since < std::chrono::seconds(3)
+                 : std::chrono::steady_clock::now() - began < std::chrono::seconds(60)) {
         NSRunLoop::mainRunLoop().runOnce(0.005);
         hold.look();
         if (++turns % 10 == 0) {
-            if (!plan) {
-                auto pages = findAll<UIWebView>([&](UIWebView& w) {
-                    return w.isDescendantOfView(detail->view().get()) && w.page() && !w.isLoading();
-                });
-                plan = pages.empty() ? nullptr : pages.front();
-                shown = std::chrono::steady_clock::now();
+            if (!shown) {
+                shown = shownWebView(*screen);
+                since = std::chrono::steady_clock::now();
             }
             drawingOf(*window);
             hold.look();
-            if (plan) {
-                auto scroll = plan->scrollView();
+            if (shown) {
+                auto scroll = shown->scrollView();
                 const double top = scroll->contentOffset().y + 10;
                 scroll->setContentOffset(CGPointMake(0, top > scroll->contentSize().height ? 0 : top));
                 hold.look();
             }
         }
     }
-    ASSERT_TRUE(plan) << "the plan page shows";
+    ASSERT_TRUE(shown) << "the document shows";
     EXPECT_LT(hold.longest(), 50) << "the longest hold of the main thread, in ms";
 
     // The person goes back and taps another tab: it answers at once.
@@ -428,21 +445,29 @@ TEST_P(SlowPlanPageTest, TheMainThreadIsNeverHeldForThePage)
     EXPECT_LT(hold.look(), 100) << "the tap on the tab, in ms held";
 }
 
-// Not yet: once such a page is read, its script context still waits for its script renderer on the
-// main thread (held from tens to some hundred milliseconds on a busy machine).
-INSTANTIATE_TEST_SUITE_P(DISABLED_PagesWithScriptsWaited, SlowPlanPageTest,
-                         ::testing::Values(SlowPlan{"AHundredPicturesOneByOne",
-                                                    [] {
-                                                        static SlowPictures pictures;
-                                                        return pictures.page();
-                                                    }},
-                                           SlowPlan{"SecondsOfLayout",
-                                                    [] {
-                                                        return "<style>" + repeatedPiece("div > ", 2000) +
-                                                               "p { color: red }</style>" +
-                                                               repeatedPiece("<div><p>保障计划</p></div>", 400);
-                                                    }}),
-                         [](const ::testing::TestParamInfo<SlowPlan>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Documents, SlowDocumentTest,
+    ::testing::Values(SlowDocument{"APageOfSecondsOfLayout",
+                                   [] {
+                                       return "<style>" + repeatedPiece("div > ", 2000) + "p { color: red }</style>" +
+                                              repeatedPiece("<div><p>保障计划</p></div>", 400);
+                                   },
+                                   false},
+                      SlowDocument{"APageOfAHundredPicturesOneByOne",
+                                   [] {
+                                       static SlowPictures pictures;
+                                       return pictures.page();
+                                   },
+                                   false},
+                      SlowDocument{"APDFOfPagesSlowToDraw", [] { return HostilePDFs::slowPages(20, 10); }, true},
+                      // Within the scripts' budget: they run to their end.
+                      SlowDocument{"APageWhoseScriptRunsAThirdOfASecond",
+                                   [] {
+                                       return std::string("<p>保障计划</p><script>var t = Date.now();"
+                                                          "while (Date.now() - t < 300) {}</script>");
+                                   },
+                                   false}),
+    [](const ::testing::TestParamInfo<SlowDocument>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     Scripts, HostileScriptAppTest,

@@ -3,6 +3,7 @@
 // detail, which asks the server for the product), and once its screen closed nothing it calls
 // happens.
 #include "ComposedAppTest.h"
+#include "ScriptAnswers.h"
 
 #include "NSFileManager.h"
 #include "UIWebView.h"
@@ -100,7 +101,7 @@ TEST_P(PageCallLoopTest, APageOpensAtMostOneScreenAndNothingOnceClosed)
     page.reset();
     sandbox->clearReceivedRequests();
     advance(2);
-    web->stringByEvaluatingJavaScriptFromString("burst()");
+    ScriptAnswers::evaluate(web, "burst()");
     advance(2);
     EXPECT_EQ(stack()->viewControllers().size(), 1u);
     EXPECT_TRUE(sandbox->receivedRequests().empty());

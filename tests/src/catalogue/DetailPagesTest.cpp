@@ -3,6 +3,7 @@
 #include "CatalogueScreenTest.h"
 #include "PageBudgets.h"
 #include "ViewRelations.h"
+#include "ScriptAnswers.h"
 
 #include "UIButton.h"
 #include "UILabel.h"
@@ -142,7 +143,7 @@ TEST_F(DetailPagesTest, TabsAndSwipesShowThePagesAndANewPlanShowsItsPageFirst)
     EXPECT_NE(pages->webView1()->pageText().find("方案页 0"), std::string::npos);
     EXPECT_NE(pages->webView2()->pageText().find("条款正文"), std::string::npos);
     EXPECT_NE(pages->webView3()->pageText().find("须知正文"), std::string::npos);
-    EXPECT_EQ(pages->webView2()->stringByEvaluatingJavaScriptFromString("document.body.style.background"), "#ffffff");
+    EXPECT_EQ(ScriptAnswers::evaluate(pages->webView2(), "document.body.style.background"), "#ffffff");
 
     const auto offset = [&] { return pages->scrollView()->contentOffset().x; };
     ASSERT_TRUE(tap("投保须知"));

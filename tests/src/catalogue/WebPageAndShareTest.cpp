@@ -1,6 +1,7 @@
 #include "../app/AppTestSupport.h"
 #include "PageAnswers.h"
 #include "ViewRelations.h"
+#include "ScriptAnswers.h"
 
 #include "JSContext.h"
 #include "UIApplication.h"
@@ -66,7 +67,7 @@ protected:
 
     std::string run(const std::shared_ptr<BannerDetailViewController>& screen, const std::string& script)
     {
-        auto answer = screen->webView()->stringByEvaluatingJavaScriptFromString(script);
+        auto answer = ScriptAnswers::evaluate(screen->webView(), script);
         advance(1);
         return answer;
     }

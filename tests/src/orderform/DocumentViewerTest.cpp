@@ -1,5 +1,6 @@
 #include "SubFormScreenTest.h"
 #include "ViewRelations.h"
+#include "ScriptAnswers.h"
 
 #include "JSContext.h"
 #include "NSFileManager.h"
@@ -63,7 +64,7 @@ protected:
     }
     void run(const std::shared_ptr<GuaranteeWebViewController>& viewer, const std::string& script)
     {
-        viewer->webView()->stringByEvaluatingJavaScriptFromString(script);
+        ScriptAnswers::evaluate(viewer->webView(), script);
         advance(1);
     }
     // A server of another host serving `body` at every path.
@@ -140,7 +141,7 @@ TEST_F(DocumentViewerTest, TheElectronicPolicyIsDownloadedIntoItsOwnFileAndHande
     EXPECT_GE(first->webView()->pdfDocument()->pageCount(), 1);
 
     // The policy file is no page of the application: its bridge opens nothing.
-    first->jsContext()->evaluateScript("AndroidView.FromJs('detail', '3', '')");
+    ScriptAnswers::evaluate(first->jsContext(), "AndroidView.FromJs('detail', '3', '')");
     advance(1);
     EXPECT_EQ(top(), first);
 

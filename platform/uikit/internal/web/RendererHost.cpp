@@ -99,9 +99,18 @@ void RendererHost::ended()
     fail("the renderer is gone");
 }
 
+void RendererHost::setTimeLimit(int64_t budget)
+{
+    if (!m_process)
+        return;
+    m_limited = budget >= 0;
+    RendererWatcher::shared().setDeadline(m_watch, m_limited ? RendererMessage::nowMilliseconds() + budget : -1,
+                                          ++m_serial);
+}
+
 void RendererHost::expired(uint64_t serial)
 {
-    if (serial == m_serial && m_sent)
+    if (serial == m_serial && (m_sent || m_limited))
         fail("the renderer answered nothing in time");
 }
 

@@ -16,8 +16,9 @@
 // in order, each answered by the renderer's next message of the kind it names, handed to its reply
 // on the main thread as it arrives (RendererWatcher). The renderer's own messages on the way (a
 // page's content, a resource it asks for, a script's call, or one nobody asked for) go to
-// onMessage. Each request has a budget of real time from when it is sent; a renderer past it, gone,
-// or sending what onMessage does not take, is killed: every reply still waiting gets nullopt, in
+// onMessage. Each request has a budget of real time from when it is sent; a renderer past it, or
+// past a time limit its client set (a script context, which matches its answers itself), gone, or
+// sending what onMessage does not take, is killed: every reply still waiting gets nullopt, in
 // order, after onFailure ran. Nothing here waits for the renderer. Main thread only.
 class RendererHost : public RendererWatcher::Listener, public std::enable_shared_from_this<RendererHost> {
 public:
@@ -39,6 +40,10 @@ public:
     void send(std::string frame);
     // No request's deadline falls before `deadline` (ms of CLOCK_MONOTONIC; 0 for no floor).
     void setDeadlineFloor(int64_t deadline) { m_floor = deadline; }
+    // For a client that asks nothing through request(): the renderer is killed as a late one is
+    // unless it is done `budget` milliseconds from now (negative: no limit). The limit replaces the
+    // one before.
+    void setTimeLimit(int64_t budget);
     // Kills the renderer as a failure (see above).
     void fail(const std::string& why);
     bool failed() const { return !m_process; }
@@ -75,4 +80,5 @@ private:
     bool m_sent = false;         // the front one was sent
     uint64_t m_serial = 0;
     int64_t m_floor = 0;
+    bool m_limited = false; // a time limit is set
 };

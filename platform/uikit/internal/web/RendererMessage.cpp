@@ -27,6 +27,8 @@ uint64_t getLittle(const unsigned char* in, size_t bytes)
     return value;
 }
 
+} // namespace
+
 // Waits until `fd` is readable or the deadline passed; false past it or on an error.
 bool readable(int fd, int64_t deadline)
 {
@@ -46,6 +48,8 @@ bool readable(int fd, int64_t deadline)
             return false;
     }
 }
+
+namespace {
 
 bool readFully(int fd, char* out, size_t size, int64_t deadline)
 {

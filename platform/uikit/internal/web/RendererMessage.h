@@ -44,6 +44,8 @@ enum class Kind : uint8_t {
     SetGlobal = 12, // name, value
     GetGlobal = 13, // name
     Answer = 14,    // a Call's outcome
+    // A tap.
+    ClickableAt = 15, // x, y (f64): the elements a tap there reaches (see ClickChain)
     // From the renderer.
     Content = 64,      // title, text, script count, scripts: once the page is read
     Size = 65,         // content width, height (f64): after Load's layout, Layout and Fetched
@@ -61,6 +63,10 @@ enum class Kind : uint8_t {
                        // object's method and waits for the Answer
     Completion = 74,   // an Evaluate's (or other script message's) outcome
     Ready = 75,        // (nothing): a script renderer is ready for its first message
+    // A tap's elements; what a page's timers changed.
+    Clickable = 76,       // count, then id, onclick (texts) each, the element hit first (see ClickChain)
+    DocumentChanged = 77, // title, background (texts): sent unasked when a script renderer's timers
+                          // changed what a view shows of the document
 };
 
 class Writer {
@@ -109,6 +115,8 @@ bool send(int fd, const std::string& frame);
 // gone or sent a length past the bound. `deadline` (milliseconds of CLOCK_MONOTONIC, negative for
 // none) bounds the wait: nullopt past it.
 std::optional<std::string> receive(int fd, int64_t deadline = -1);
+// Whether `fd` has bytes to read (or has ended) before `deadline` (as receive's).
+bool readable(int fd, int64_t deadline);
 // CLOCK_MONOTONIC now, in milliseconds.
 int64_t nowMilliseconds();
 

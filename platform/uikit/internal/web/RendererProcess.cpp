@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 extern char** environ;
 
@@ -27,6 +28,22 @@ std::unique_ptr<RendererProcess>& idle(RendererProcess::Role role)
 {
     static auto* kept = new std::unique_ptr<RendererProcess>[2]; // lives for the process
     return kept[role == RendererProcess::Role::Pages ? 0 : 1];
+}
+
+// Renderers killed and not reaped yet: the system tears a killed process down in its own time (tens
+// of milliseconds for a large one), so none is waited for; each is reaped once it has ended.
+std::vector<pid_t>& unreaped()
+{
+    static auto* pids = new std::vector<pid_t>(); // lives for the process
+    return *pids;
+}
+
+void reapEnded()
+{
+    std::erase_if(unreaped(), [](pid_t pid) {
+        const pid_t reaped = waitpid(pid, nullptr, WNOHANG);
+        return reaped != 0 && !(reaped < 0 && errno == EINTR);
+    });
 }
 
 // A descriptor, closed when its owner goes unless released first.
@@ -99,6 +116,7 @@ std::string RendererProcess::programPath()
 // What it made is released on the one way out of each failure, by its owners.
 std::unique_ptr<RendererProcess> RendererProcess::start(Role role)
 {
+    reapEnded();
     OwnedDescriptor area = makeDrawingArea();
     if (!area)
         return nullptr;
@@ -149,21 +167,11 @@ RendererProcess::~RendererProcess()
     close(m_fd);
     munmap(m_drawing, RendererMessage::kDrawingBytes);
     ::kill(m_pid, SIGKILL);
-    while (waitpid(m_pid, nullptr, 0) < 0 && errno == EINTR) {
-    }
+    unreaped().push_back(m_pid);
+    reapEnded();
 }
 
 bool RendererProcess::alive() const
 {
     return waitpid(m_pid, nullptr, WNOHANG) == 0;
-}
-
-bool RendererProcess::send(const std::string& frame)
-{
-    return RendererMessage::send(m_fd, frame);
-}
-
-std::optional<std::string> RendererProcess::receive(int64_t deadline)
-{
-    return RendererMessage::receive(m_fd, deadline);
 }

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 #include <sys/types.h>
 #include <utility>
@@ -30,11 +29,6 @@ public:
     RendererProcess(const RendererProcess&) = delete;
     RendererProcess& operator=(const RendererProcess&) = delete;
 
-    // False when the renderer is gone.
-    bool send(const std::string& frame);
-    // The next message's body, or nullopt when the renderer is gone, sent a frame past the bound,
-    // or sent nothing whole by `deadline` (RendererMessage::nowMilliseconds).
-    std::optional<std::string> receive(int64_t deadline);
     pid_t pid() const { return m_pid; }
     // The application's end of the socket.
     int socket() const { return m_fd; }

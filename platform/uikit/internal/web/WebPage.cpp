@@ -420,6 +420,25 @@ void WebPage::linkAt(CGPoint point, std::function<void(std::optional<std::string
             });
 }
 
+void WebPage::clickableAt(CGPoint point, std::function<void(std::vector<ClickChain::Element>)> done)
+{
+    if (m_failed || !sane(point.x, -kMaxCoordinate, kMaxCoordinate) || !sane(point.y, -kMaxCoordinate, kMaxCoordinate))
+        return done({});
+    std::weak_ptr<WebPage> weak = weak_from_this();
+    request(Writer(Kind::ClickableAt).f64(point.x).f64(point.y).frame(), Kind::Clickable,
+            [weak, done = std::move(done)](std::optional<std::string> body) {
+                auto self = weak.lock();
+                if (!self || !body)
+                    return done({});
+                auto chain = ClickChain::read(*body);
+                if (!chain) {
+                    self->fail();
+                    return done({});
+                }
+                done(std::move(*chain));
+            });
+}
+
 void WebPage::boxes(const std::string& selector, std::function<void(std::vector<CGRect>)> done)
 {
     if (m_failed || selector.size() > 4096)

@@ -2,6 +2,7 @@
 
 #include "UIGeometry.h"
 #include "internal/HTMLDocument.h"
+#include "internal/web/ClickChain.h"
 
 #include <cstdint>
 #include <functional>
@@ -63,6 +64,9 @@ public:
 
     // The absolute address of the link at `point` (page coordinates), if any.
     void linkAt(CGPoint point, std::function<void(std::optional<std::string>)> done);
+    // What a tap at `point` reaches: the element hit and those around it up to the root (empty
+    // when nothing is there or the page failed).
+    void clickableAt(CGPoint point, std::function<void(std::vector<ClickChain::Element>)> done);
     // The boxes of the elements matching a CSS selector ("h1", "li", "table td"), in page coordinates.
     void boxes(const std::string& selector, std::function<void(std::vector<CGRect>)> done);
     // The pixels of the pictures the page holds (see PageLimits.h).

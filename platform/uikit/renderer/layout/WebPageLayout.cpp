@@ -191,6 +191,35 @@ std::optional<std::string> WebPageLayout::linkAt(CGPoint point)
     return std::nullopt;
 }
 
+std::vector<ClickChain::Element> WebPageLayout::clickableAt(CGPoint point)
+{
+    std::vector<ClickChain::Element> chain;
+    if (!m_document || !m_document->root())
+        return chain;
+    const int x = static_cast<int>(std::floor(point.x)), y = static_cast<int>(std::floor(point.y));
+    litehtml::element::ptr hit = m_document->root()->get_element_by_point(x, y, x, y);
+    if (!hit) {
+        // The smallest box holding the point, when the hit test found nothing there.
+        double smallest = 0;
+        for (const auto& [el, box] : extentsOf(m_document->root())) {
+            const double area = box.size.width * box.size.height;
+            if (CGRectContainsPoint(box, point) && (!hit || area < smallest)) {
+                hit = const_cast<litehtml::element*>(el)->shared_from_this();
+                smallest = area;
+            }
+        }
+    }
+    const auto attribute = [](const litehtml::element::ptr& el, const char* name, size_t bound) {
+        const char* value = el->get_attr(name);
+        const std::string_view text = value ? std::string_view(value) : std::string_view();
+        return text.size() <= bound ? std::string(text) : std::string();
+    };
+    for (auto el = hit; el && chain.size() < ClickChain::kMaxElements; el = el->parent())
+        chain.push_back(
+            {attribute(el, "id", ClickChain::kMaxIdBytes), attribute(el, "onclick", ClickChain::kMaxHandlerBytes)});
+    return chain;
+}
+
 std::vector<CGRect> WebPageLayout::boxes(const std::string& selector) const
 {
     std::vector<CGRect> result;

@@ -3,6 +3,7 @@
 #include "PageContent.h"
 #include "PageWriter.h"
 #include "UIGeometry.h"
+#include "internal/web/ClickChain.h"
 #include "internal/web/PageLimits.h"
 
 #include <functional>
@@ -42,6 +43,8 @@ public:
     CGSize contentSize() const { return m_contentSize; }
     void draw(cairo_t* cr, CGRect clip);
     std::optional<std::string> linkAt(CGPoint point);
+    // The element at `point` and those around it up to the root (empty when nothing is there).
+    std::vector<ClickChain::Element> clickableAt(CGPoint point);
     std::vector<CGRect> boxes(const std::string& selector) const;
     std::string title() const;
     // The pixels of the pictures the page holds.

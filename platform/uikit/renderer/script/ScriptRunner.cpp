@@ -2,11 +2,16 @@
 
 #include <duktape.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <limits>
 #include <utility>
+#include <vector>
 
 using RendererMessage::Kind;
 using RendererMessage::Reader;
+using RendererMessage::Writer;
 using ScriptMessages::Outcome;
 
 namespace {
@@ -14,6 +19,10 @@ namespace {
 constexpr const char* kRunnerKey = "travonixRunner";
 constexpr const char* kObjectKey = DUK_HIDDEN_SYMBOL("object");
 constexpr const char* kMethodKey = DUK_HIDDEN_SYMBOL("method");
+// The timers' callbacks and their arguments, by timer id, in the heap's stash.
+constexpr const char* kTimersKey = "travonixTimers";
+// The function of the page's document that answers what a view shows of it (a JSON text).
+constexpr const char kStateFunction[] = "__travonixState";
 
 struct GlobalName {
     const char* data;
@@ -169,6 +178,31 @@ duk_ret_t trampoline(duk_context* ctx)
     return 1;
 }
 
+// setTimeout (magic 0) and setInterval (magic 1).
+duk_ret_t setTimerNative(duk_context* ctx)
+{
+    ScriptRunner* runner = runnerOf(ctx);
+    duk_push_uint(ctx, runner ? runner->setTimer(ctx, duk_get_current_magic(ctx) != 0) : 0);
+    return 1;
+}
+
+// clearTimeout and clearInterval: either clears a timer of either kind, as in browsers.
+duk_ret_t clearTimerNative(duk_context* ctx)
+{
+    ScriptRunner* runner = runnerOf(ctx);
+    const double id = duk_is_number(ctx, 0) ? duk_get_number(ctx, 0) : 0;
+    if (runner && id >= 1 && id <= double(std::numeric_limits<uint32_t>::max()))
+        runner->clearTimer(uint32_t(id));
+    return 0;
+}
+
+void putNative(duk_context* ctx, const char* name, duk_c_function function, int magic)
+{
+    duk_push_c_function(ctx, function, DUK_VARARGS);
+    duk_set_magic(ctx, -1, magic);
+    duk_put_global_string(ctx, name);
+}
+
 std::string propertyOfCurrentFunction(duk_context* ctx, const char* key)
 {
     duk_push_current_function(ctx);
@@ -190,7 +224,13 @@ ScriptRunner::ScriptRunner(Send send, Receive receive) : m_send(std::move(send))
     duk_push_heap_stash(m_ctx);
     duk_push_pointer(m_ctx, this);
     duk_put_prop_string(m_ctx, -2, kRunnerKey);
+    duk_push_object(m_ctx);
+    duk_put_prop_string(m_ctx, -2, kTimersKey);
     duk_pop(m_ctx);
+    putNative(m_ctx, "setTimeout", setTimerNative, 0);
+    putNative(m_ctx, "setInterval", setTimerNative, 1);
+    putNative(m_ctx, "clearTimeout", clearTimerNative, 0);
+    putNative(m_ctx, "clearInterval", clearTimerNative, 0);
 }
 
 ScriptRunner::~ScriptRunner()
@@ -329,4 +369,128 @@ std::optional<Outcome> ScriptRunner::awaitAnswer()
     }
     m_broken = true;
     return std::nullopt;
+}
+
+uint32_t ScriptRunner::setTimer(duk_hthread* ctx, bool repeats)
+{
+    const duk_idx_t count = duk_get_top(ctx);
+    if (count < 1 || !(duk_is_function(ctx, 0) || duk_is_string(ctx, 0)) || m_timers.size() >= kMaxTimers ||
+        m_lastTimer == std::numeric_limits<uint32_t>::max())
+        return 0;
+    double delay = count > 1 ? duk_to_number(ctx, 1) : 0;
+    if (!std::isfinite(delay) || delay < 0)
+        delay = 0;
+    // Browsers fire a delay past a 32-bit count of milliseconds at once; here it waits that long.
+    const int64_t wait = std::max<int64_t>(kMinTimerDelay, int64_t(std::min(delay, 2147483647.0)));
+    const uint32_t id = ++m_lastTimer;
+    duk_push_heap_stash(ctx);
+    duk_get_prop_string(ctx, -1, kTimersKey);
+    duk_push_array(ctx);
+    duk_dup(ctx, 0);
+    duk_put_prop_index(ctx, -2, 0);
+    for (duk_idx_t i = 2; i < count && i < 2 + duk_idx_t(ScriptMessages::kMaxArguments); ++i) {
+        duk_dup(ctx, i);
+        duk_put_prop_index(ctx, -2, duk_uarridx_t(i - 1));
+    }
+    duk_put_prop_index(ctx, -2, id);
+    duk_pop_2(ctx);
+    m_timers[id] = Timer{RendererMessage::nowMilliseconds() + wait, repeats ? wait : 0};
+    return id;
+}
+
+void ScriptRunner::clearTimer(uint32_t id)
+{
+    if (m_timers.erase(id) == 0)
+        return;
+    duk_push_heap_stash(m_ctx);
+    duk_get_prop_string(m_ctx, -1, kTimersKey);
+    duk_del_prop_index(m_ctx, -1, id);
+    duk_pop_2(m_ctx);
+}
+
+std::optional<int64_t> ScriptRunner::nextTimer() const
+{
+    if (m_timers.empty() || m_broken)
+        return std::nullopt;
+    int64_t next = std::numeric_limits<int64_t>::max();
+    for (const auto& [id, timer] : m_timers)
+        next = std::min(next, timer.due);
+    return next;
+}
+
+void ScriptRunner::runDueTimers()
+{
+    if (!m_ctx || m_broken)
+        return;
+    const int64_t now = RendererMessage::nowMilliseconds();
+    std::vector<std::pair<int64_t, uint32_t>> due;
+    for (const auto& [id, timer] : m_timers) {
+        if (timer.due <= now)
+            due.emplace_back(timer.due, id);
+    }
+    if (due.empty())
+        return;
+    std::sort(due.begin(), due.end());
+    const auto before = documentState();
+    for (const auto& [when, id] : due) {
+        const auto timer = m_timers.find(id);
+        if (timer == m_timers.end()) // cleared by a callback before it
+            continue;
+        const bool repeats = timer->second.interval > 0;
+        if (repeats)
+            timer->second.due = RendererMessage::nowMilliseconds() + timer->second.interval;
+        else
+            m_timers.erase(timer);
+        // [stash, timers, entry]: the callback, then its arguments.
+        duk_push_heap_stash(m_ctx);
+        duk_get_prop_string(m_ctx, -1, kTimersKey);
+        duk_get_prop_index(m_ctx, -1, id);
+        if (!repeats)
+            duk_del_prop_index(m_ctx, -2, id);
+        if (duk_is_array(m_ctx, -1)) {
+            const duk_idx_t entry = duk_get_top_index(m_ctx);
+            const duk_uarridx_t length = duk_uarridx_t(duk_get_length(m_ctx, entry));
+            duk_get_prop_index(m_ctx, entry, 0);
+            if (duk_is_function(m_ctx, -1)) {
+                duk_push_global_object(m_ctx);
+                for (duk_uarridx_t i = 1; i < length; ++i)
+                    duk_get_prop_index(m_ctx, entry, i);
+                duk_pcall_method(m_ctx, duk_idx_t(length - 1));
+            } else {
+                duk_peval(m_ctx);
+            }
+            duk_pop(m_ctx);
+        }
+        duk_pop_3(m_ctx);
+        if (m_broken) // a call the callback made found no answer
+            return;
+    }
+    const auto after = documentState();
+    // Each within what the application reads of it.
+    if (after && after != before)
+        m_send(Writer(Kind::DocumentChanged)
+                   .text(std::string_view(after->first).substr(0, ScriptMessages::kMaxValueBytes))
+                   .text(std::string_view(after->second).substr(0, ScriptMessages::kMaxName))
+                   .frame());
+}
+
+std::optional<std::pair<std::string, std::string>> ScriptRunner::documentState()
+{
+    GlobalName name{kStateFunction, sizeof kStateFunction - 1};
+    if (duk_safe_call(m_ctx, readGlobal, &name, 0, 1) != DUK_EXEC_SUCCESS || !duk_is_function(m_ctx, -1)) {
+        duk_pop(m_ctx);
+        return std::nullopt;
+    }
+    if (duk_pcall(m_ctx, 0) != DUK_EXEC_SUCCESS || !duk_is_string(m_ctx, -1)) {
+        duk_pop(m_ctx);
+        return std::nullopt;
+    }
+    duk_size_t length = 0;
+    const char* text = duk_get_lstring(m_ctx, -1, &length);
+    auto parsed = length <= ScriptMessages::kMaxValueBytes ? nlohmann::json::parse(text, text + length, nullptr, false)
+                                                           : nlohmann::json();
+    duk_pop(m_ctx);
+    if (!parsed.is_object() || !parsed["title"].is_string() || !parsed["background"].is_string())
+        return std::nullopt;
+    return std::make_pair(parsed["title"].get<std::string>(), parsed["background"].get<std::string>());
 }
