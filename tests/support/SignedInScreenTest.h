@@ -67,12 +67,6 @@ protected:
         settle();
         return topScreen<T>();
     }
-    // Lets the replies in flight arrive.
-    void letRepliesArrive(double seconds = 0.4)
-    {
-        waitFor([] { return false; }, seconds);
-        settle();
-    }
 
     std::shared_ptr<UINavigationController> navigation;
 };

@@ -61,7 +61,7 @@ TEST_F(ValidationMessageTableViewCellTest, CountsDownFromSixtyWithoutFiringAtThe
     // Without a number the tap does nothing.
     tap(codeButton());
     EXPECT_FALSE(cell->isCountingDown());
-    waitFor([] { return false; }, 0.3);
+    letRepliesArrive();
     EXPECT_EQ(codeRequests(), 0u);
 
     cell->emailOrPhone = "13800138001";
@@ -105,7 +105,7 @@ TEST_F(ValidationMessageTableViewCellTest, CompanyRequestCarriesItsIdAndAFailedR
     EXPECT_EQ(sent["role"], "3");
     EXPECT_EQ(sent["eid"], AccountManager::signedInUser()->userId.value_or("?"));
     EXPECT_NE(sent["eid"], "");
-    waitFor([] { return false; }, 0.3);
+    letRepliesArrive();
     EXPECT_TRUE(cell->isCountingDown());
     EXPECT_EQ(cell->timeAccount(), 60.0);
 }
@@ -135,7 +135,7 @@ TEST_F(ValidationMessageTableViewCellTest, WithoutASignedInUserNothingIsSent)
     cell->emailOrPhone = "13800138001";
     tap(codeButton());
     EXPECT_FALSE(cell->isCountingDown());
-    waitFor([] { return false; }, 0.3);
+    letRepliesArrive();
     EXPECT_EQ(codeRequests(), 0u);
 }
 

@@ -13,11 +13,4 @@ protected:
         AppScreens::registerAll();
         startSandbox();
     }
-
-    // Lets what is in flight (pictures, late replies) arrive, and lays out.
-    void letArrive(double seconds = 0.5)
-    {
-        waitFor([] { return false; }, seconds);
-        settle();
-    }
 };

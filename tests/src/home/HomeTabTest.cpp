@@ -207,7 +207,7 @@ TEST_F(HomeTabTest, TheThreeListsLoadAtOnceAndAgainOnAPull)
     EXPECT_EQ(pictureTypesAsked(), (std::multiset<std::string>{"1", "1", "2", "2", "3", "3"}));
     loaded(5, 3, 3);
     EXPECT_FALSE(ScrollViewRefresh::header(list)->isRefreshing());
-    letArrive(); // the pictures
+    letRepliesArrive(); // the pictures
     snapshotIfAsked("home");
 }
 
@@ -426,7 +426,7 @@ TEST_F(HomeTabTest, NarrowScreen)
     open();
     expectUnderlineUnder(kMenuTitles[2]);
     expectTilesPlaced();
-    letArrive(); // the pictures
+    letRepliesArrive(); // the pictures
     snapshotIfAsked("home");
 }
 

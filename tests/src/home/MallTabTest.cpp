@@ -115,7 +115,7 @@ TEST_F(MallTabTest, PagesLoadAppendAndReplace)
     EXPECT_EQ(pagesAsked(), (std::vector<std::string>{"1"}));
     EXPECT_EQ(nameAt(0), "机票特惠");
     EXPECT_EQ(nameAt(9), "温泉养生");
-    letArrive(); // the pictures
+    letRepliesArrive(); // the pictures
     snapshotIfAsked("mall");
 
     pullUp();
@@ -190,7 +190,7 @@ TEST_F(MallTabTest, AReplyOvertakenByAPullDownIsDropped)
         return nameAt(0) == "P1-0";
     }));
     // Let the slow page arrive: it changes nothing.
-    letArrive(0.8);
+    letRepliesArrive();
     EXPECT_EQ(mall->shopDataArr().size(), 10u);
     EXPECT_EQ(nameAt(0), "P1-0");
     EXPECT_EQ(mall->index(), 1);
@@ -295,7 +295,7 @@ TEST_F(MallTabTest, NarrowScreen)
     EXPECT_TRUE(ViewRelations::isJustBelow(*table, switches));
     EXPECT_TRUE(ViewRelations::spansWidth(*table, *window));
     EXPECT_TRUE(ViewRelations::isInside(*table, *window));
-    letArrive(); // the pictures
+    letRepliesArrive(); // the pictures
     snapshotIfAsked("mall");
 }
 

@@ -28,7 +28,7 @@ protected:
     }
     void picture(const std::string& name, const std::vector<std::string>& texts)
     {
-        letRepliesArrive(0.6);
+        letRepliesArrive();
         advance(2.5);
         // A busy machine may bring the rows later.
         waitFor([&] { return showsTextsThatFit(texts); });

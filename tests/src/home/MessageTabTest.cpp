@@ -374,8 +374,7 @@ TEST_F(MessageTabTest, AnOvertakenLoadIsDroppedAndAPullStoppedByTheGateEnds)
     ASSERT_TRUE(waitFor([&] { return calls == 1; }));
     NSNotificationCenter::defaultCenter().postNotificationName(KReceivesMessageNotification);
     ASSERT_TRUE(waitFor([&] { return calls == 2; }));
-    waitFor([] { return false; }, 0.8);
-    settle();
+    letRepliesArrive();
     EXPECT_EQ(shownIds(), (std::vector<std::string>{"3"}));
     EXPECT_EQ(badge(), 1);
 

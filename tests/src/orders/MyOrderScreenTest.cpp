@@ -1,7 +1,6 @@
 #include "OrderScreenTest.h"
 #include "ViewRelations.h"
 
-#include "NSURLSession.h"
 #include "RefreshFooter.h"
 #include "RefreshHeader.h"
 #include "ScrollViewRefresh.h"
@@ -65,13 +64,6 @@ protected:
     }
     void loadMore() { ScrollViewRefresh::footer(shownTable())->beginRefreshing(); }
     void pullToRefresh() { ScrollViewRefresh::header(shownTable())->beginRefreshing(); }
-    // Lets every reply still on its way arrive and be handled, however long the machine takes: once
-    // no transfer is in flight, every completion is on the main queue, and one turn runs them all.
-    void letRepliesArrive()
-    {
-        EXPECT_TRUE(waitFor([] { return NSURLSession::transfersInFlight() == 0; })) << "a reply never came";
-        settle();
-    }
 
     // The order card of a row as the person sees the list, top to bottom.
     std::shared_ptr<InsuranceOrderTableViewCell> cell(long row)

@@ -32,7 +32,7 @@ protected:
                const std::vector<std::string>& texts)
     {
         showInNavigation(screen);
-        letRepliesArrive(0.6);
+        letRepliesArrive();
         advance(2.5);
         // A busy machine may bring the rows later.
         waitFor([&] { return showsTextsThatFit(texts); });
@@ -49,7 +49,7 @@ TEST_P(RewardSnapshotsTest, EveryScreenAndOverlay)
           {"我的积分", "积分明细", "可用积分", "1200", "总积分：2400", "积分使用规则", "名称：旅行颈枕", "库存：25个",
            "所需积分：300分", "立即兑换"});
     tap(label("积分使用规则"));
-    letRepliesArrive(0.6);
+    letRepliesArrive();
     snapshotIfAsked("rewards-points-rules");
     auto rules = find<IntegralRuleView>();
     ASSERT_NE(rules, nullptr);

@@ -28,7 +28,7 @@ protected:
         records = ExpenditureRecordViewController::create({.type = type});
         showInNavigation(records);
         EXPECT_TRUE(waitFor([&] { return records->monthCount() == months; }));
-        letRepliesArrive(0.2);
+        letRepliesArrive();
         return records;
     }
     // The texts of the views of kind T inside `container`, as a person reads them.
@@ -236,7 +236,7 @@ TEST_F(WalletTest, TilesShowTheStoredFiguresAndHalvesOpenTheirScreens)
             EXPECT_NE(waitForTop<IntegralViewController>(), nullptr) << c.x;
         }
         navigation->popViewControllerAnimated(false);
-        letRepliesArrive(0.2);
+        letRepliesArrive();
     }
 }
 
@@ -259,7 +259,7 @@ TEST_F(WalletTest, RowsOpenTheRecordsOfTheirKind)
         EXPECT_EQ(records->title(), c.title);
         EXPECT_EQ(records->controllerType(), c.type);
         navigation->popViewControllerAnimated(false);
-        letRepliesArrive(0.2);
+        letRepliesArrive();
     }
 }
 
@@ -292,7 +292,7 @@ TEST_F(WalletTest, ARecordWithADamagedAmountLeavesOutOnlyItsRow)
     auto records = waitForTop<ExpenditureRecordViewController>();
     ASSERT_NE(records, nullptr);
     ASSERT_TRUE(waitFor([&] { return proxy.damaged() == 1 && records->monthCount() > 0; }));
-    letRepliesArrive(0.2);
+    letRepliesArrive();
     EXPECT_EQ(records->monthCount(), months.size());
     auto table = findIn<UITableView>(records->view());
     ASSERT_NE(table, nullptr);

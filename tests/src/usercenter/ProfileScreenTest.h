@@ -76,11 +76,6 @@ protected:
                 return cell;
         return nullptr;
     }
-    // Lets replies that might still come arrive.
-    void letRepliesArrive()
-    {
-        waitFor([] { return false; }, 0.4);
-    }
     // The sandbox's account record of a user.
     nlohmann::json storedUser(const std::string& userId)
     {

@@ -45,7 +45,7 @@ protected:
     {
         centre = UserCenterViewController::create();
         showInNavigation(centre);
-        waitFor([] { return false; }, 0.5);
+        letRepliesArrive();
         advance(2.5);
     }
     std::shared_ptr<UserCenterDetialCell> strip() const { return find<UserCenterDetialCell>(); }
@@ -327,7 +327,7 @@ TEST_F(UserCenterScreenTest, OtherRolesSeeFiveRowsAndNoGold)
         open();
         EXPECT_EQ(rowsOfTheSecondGroup(), 5) << role;
         EXPECT_FALSE(strip()->isShowGold()) << role;
-        waitFor([] { return false; }, 0.4);
+        letRepliesArrive();
         EXPECT_TRUE(requestsTo("/money/queryMoney.do").empty()) << role;
         window->setRootViewController(nullptr);
     }
@@ -389,7 +389,7 @@ TEST_F(UserCenterScreenTest, AnswersForAUserWhoLeftChangeNothing)
     storeProfile("2", "2", {{"availableintegral", "100"}});
     AccountManager::saveLoginStatus(true);
     open();
-    waitFor([] { return false; }, 0.6);
+    letRepliesArrive();
     // Asked again; before the answers arrive the tour guide leaves and a traveller signs in.
     find<UserCenterTableView>()->reloadData();
     settle();
@@ -397,8 +397,7 @@ TEST_F(UserCenterScreenTest, AnswersForAUserWhoLeftChangeNothing)
     signOut();
     storeProfile("1", "1", {{"availableintegral", "5"}});
     AccountManager::saveLoginStatus(true);
-    waitFor([] { return false; }, 0.6);
-    settle();
+    letRepliesArrive();
     EXPECT_EQ(AccountManager::signedInUser()->availableintegral, "5");
     // The centre showed the sign-out at once; the guide's late gold shows nowhere.
     ASSERT_EQ(goldBefore, "2500");
@@ -450,7 +449,7 @@ TEST_F(UserCenterScreenTest, LoadingReloadsTheProfileFromTheServerAndALateReplyS
     second->loadViewIfNeeded();
     signOut();
     ASSERT_TRUE(waitForRequests("/user/getUserInfo", 2));
-    waitFor([] { return false; }, 0.5);
+    letRepliesArrive();
     EXPECT_FALSE(AccountManager::signedInUser());
 }
 

@@ -38,7 +38,7 @@ protected:
                const std::vector<std::string>& texts)
     {
         show(UINavigationController::initWithRootViewController(screen));
-        waitFor([] { return false; }, 0.6);
+        letRepliesArrive();
         advance(2.5);
         snapshotIfAsked("usercenter-" + name);
         EXPECT_TRUE(showsTextsThatFit(texts)) << name;
