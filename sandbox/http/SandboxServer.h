@@ -25,6 +25,7 @@
 #include <string>
 #include <thread>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 class SandboxListener;
@@ -52,6 +53,7 @@ public:
     using SignedHandler = SandboxCalls::SignedHandler;
     using PlainHandler = SandboxCalls::PlainHandler;
     using SampleDataHandler = SandboxCalls::SampleDataHandler;
+    using ReaderHandler = SandboxCalls::ReaderHandler;
 
     SandboxServer();
     explicit SandboxServer(Options options);
@@ -70,6 +72,10 @@ public:
     // a row, a fresh id, the clock): it runs beside other readers (see readState).
     void addReadEndpoint(const std::string& path, SignedHandler handler);
     void addReadEndpointForKey(const std::string& urlKey, SignedHandler handler);
+    // A signed endpoint that only reads what is committed (see readCommitted): it waits neither for
+    // a writer nor for the store file's write lock, and its handler cannot change the state.
+    void addReaderEndpoint(const std::string& path, ReaderHandler handler);
+    void addReaderEndpointForKey(const std::string& urlKey, ReaderHandler handler);
     // A signed endpoint whose answer reads only the sample data: its handler runs without the
     // state's lock, beside other handlers.
     void addSampleDataEndpointForKey(const std::string& urlKey, SampleDataHandler handler);
@@ -161,9 +167,38 @@ public:
         return std::move(*result);
     }
 
+    // Runs `block` with a view of what is committed (SandboxReadView). With a store file it reads
+    // in one read transaction of a connection of its own, beside the writers: it holds the state's
+    // lock only to take "today", never while a change is written, and so waits neither for a
+    // writer's commit nor for the file's write lock, whoever holds it. In memory alone it reads
+    // the stores with the state's lock held shared.
+    template <class F> auto readCommitted(F&& block)
+    {
+        SandboxClock clock;
+        SandboxReadPool* pool = nullptr;
+        {
+            std::shared_lock lock(m_stateLock);
+            clock = std::as_const(m_state).clock();
+            pool = m_state.readPool();
+            if (!pool) {
+                const SandboxReadView view(m_state, nullptr, clock);
+                return block(view);
+            }
+        }
+        std::string error;
+        auto lease = pool->lease(error);
+        if (!lease)
+            throw SandboxStoreError("the sandbox store in " + m_state.storeFolder() + " cannot be read: " + error);
+        const SandboxReadView view(m_state, &*lease, std::move(clock));
+        return block(view);
+    }
+
     // Why the kept stores cannot be used, found while they were read after the start; empty while
     // none failed. A block that needs the state alone then throws it as a SandboxStoreError.
     std::string storeFailure() const;
+
+    // Why a row of the user read at the start cannot be read (see SandboxState::unreadableRowOf).
+    std::optional<std::string> unreadableRowOf(const std::string& user) const { return m_state.unreadableRowOf(user); }
 
     std::vector<SandboxRecord> receivedRequests() const;
     void clearReceivedRequests();
