@@ -138,6 +138,18 @@ public:
         }
     }
 
+    // Runs `block` with the state held alone, as withState does, for a change that nothing answered
+    // depends on (a session's use noted): neither the caller nor the reply waits for it to be written.
+    template <class F> auto withStateUnawaited(F&& block)
+    {
+        waitForStores();
+        uint64_t ticket = 0;
+        std::optional<std::remove_cvref_t<std::invoke_result_t<F&, SandboxState&>>> result;
+        std::unique_lock lock(m_stateLock);
+        changeState([&] { result.emplace(block(m_state)); }, ticket);
+        return std::move(*result);
+    }
+
     // Runs `block`, which only reads, with the state beside other readers (never behind a writer's
     // commit: a writer holds the state only for its change in memory). What it read is returned
     // once the changes it saw of the stores it reached are written; when they could not be, it runs
