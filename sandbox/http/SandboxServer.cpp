@@ -184,6 +184,12 @@ void SandboxServer::checkRepliesCommits() const
             m_state.throwIfFailed(ticket);
 }
 
+std::optional<std::string> SandboxServer::unreadableRowOf(const std::string& user)
+{
+    waitForStores();
+    return m_state.unreadableRowOf(user);
+}
+
 std::string SandboxServer::storeFailure() const
 {
     std::lock_guard lock(m_readMutex);

@@ -209,8 +209,9 @@ public:
     // none failed. A block that needs the state alone then throws it as a SandboxStoreError.
     std::string storeFailure() const;
 
-    // Why a row of the user read at the start cannot be read (see SandboxState::unreadableRowOf).
-    std::optional<std::string> unreadableRowOf(const std::string& user) const { return m_state.unreadableRowOf(user); }
+    // Why a row of the user read at the start cannot be read (see SandboxState::unreadableRowOf),
+    // once the stores read behind the start are read: until then nobody knows.
+    std::optional<std::string> unreadableRowOf(const std::string& user);
 
     std::vector<SandboxRecord> receivedRequests() const;
     void clearReceivedRequests();
