@@ -102,7 +102,8 @@ void SandboxCalls::answerSigned(const Endpoint& endpoint, const httplib::Request
         const double now = m_server.readState([](SandboxState& state) { return state.clock().requestNow(); });
         return m_replayWindow.isFresh(
             parameters,
-            SandboxReplayWindow::scopeOf(request, identity.heldSession(), endpoint.reads || endpoint.withSampleData),
+            SandboxReplayWindow::scopeOf(request, identity.heldSession(),
+                                         endpoint.reads || endpoint.withSampleData || endpoint.reader),
             now);
     };
     SandboxReply reply;
@@ -117,6 +118,10 @@ void SandboxCalls::answerSigned(const Endpoint& endpoint, const httplib::Request
     } else if (actsForAnother(parameters, identity.caller)) {
         // A call that names a user ("userid", "userId", "userID") acts only for the user of the session.
         reply = SandboxReply::notSignedIn();
+    } else if (const auto unreadable =
+                   isSignedIn(identity.caller) ? m_server.unreadableRowOf(identity.caller) : std::nullopt) {
+        // A row of the caller's that cannot be read: nothing is answered without it.
+        throw SandboxStoreError(*unreadable);
     } else {
         reply = dispatch(endpoint, request, parameters, *core, identity.caller);
     }
@@ -142,6 +147,9 @@ SandboxReply SandboxCalls::dispatch(const Endpoint& endpoint, const httplib::Req
     // The sample data never changes once read: its readers need not hold the state's lock.
     if (endpoint.withSampleData)
         return endpoint.withSampleData(signedRequest, m_server.sampleData());
+    if (endpoint.reader)
+        return m_server.readCommitted(
+            [&](const SandboxReadView& view) { return endpoint.reader(signedRequest, view); });
     if (endpoint.reads)
         return m_server.readState([&](SandboxState& state) { return endpoint.withState(signedRequest, state); });
     return m_server.withState([&](SandboxState& state) { return endpoint.withState(signedRequest, state); });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SandboxIdentity.h"
+#include "SandboxReadView.h"
 #include "SandboxReplayWindow.h"
 #include "SandboxReply.h"
 #include "SandboxRequest.h"
@@ -27,11 +28,15 @@ public:
     using SignedHandler = std::function<SandboxReply(const SandboxRequest&, SandboxState&)>;
     using PlainHandler = std::function<void(const httplib::Request&, httplib::Response&, SandboxState&)>;
     using SampleDataHandler = std::function<SandboxReply(const SandboxRequest&, const SandboxSampleData&)>;
-    // A signed endpoint's handler: one that needs the state, or one that reads only the sample data.
+    // A handler that only reads what is committed: it cannot change the state.
+    using ReaderHandler = std::function<SandboxReply(const SandboxRequest&, const SandboxReadView&)>;
+    // A signed endpoint's handler: one that needs the state, one that reads what is committed, or
+    // one that reads only the sample data.
     struct Endpoint {
         SignedHandler withState;
         SampleDataHandler withSampleData;
         bool reads = false; // withState only reads: it runs beside other readers
+        ReaderHandler reader;
     };
 
     SandboxCalls(SandboxServer& server, SandboxSignatures signatures);

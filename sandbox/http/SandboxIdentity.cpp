@@ -33,10 +33,11 @@ SandboxIdentity SandboxIdentity::of(const httplib::Request& request, SandboxServ
     identity.sessionId = fields.size() > 7 ? fields[7] : "";
     bool holds = false;
     if (isSignedIn(userId)) {
-        const auto unchanged = server.readState([&](SandboxState& state) {
-            return state.store<SandboxSessions>().holdsUnchanged(userId, identity.sessionId);
+        const auto unchanged = server.readCommitted([&](const SandboxReadView& view) {
+            return SandboxSessions::holdsAsCommitted(view, userId, identity.sessionId);
         });
-        holds = unchanged ? *unchanged : server.withState([&](SandboxState& state) {
+        // Noting its use, once a minute, is no reason to wait for the file: a use lost costs a minute.
+        holds = unchanged ? *unchanged : server.withStateUnawaited([&](SandboxState& state) {
             return state.store<SandboxSessions>().holds(userId, identity.sessionId);
         });
     }

@@ -184,6 +184,12 @@ void SandboxServer::checkRepliesCommits() const
             m_state.throwIfFailed(ticket);
 }
 
+std::optional<std::string> SandboxServer::unreadableRowOf(const std::string& user)
+{
+    waitForStores();
+    return m_state.unreadableRowOf(user);
+}
+
 std::string SandboxServer::storeFailure() const
 {
     std::lock_guard lock(m_readMutex);
@@ -199,18 +205,29 @@ void SandboxServer::addEndpoint(const std::string& path, SandboxCalls::Endpoint 
 
 void SandboxServer::addSignedEndpoint(const std::string& path, SignedHandler handler)
 {
-    addEndpoint(path, {std::move(handler), nullptr});
+    addEndpoint(path, {std::move(handler), nullptr, false, nullptr});
 }
 
 void SandboxServer::addReadEndpoint(const std::string& path, SignedHandler handler)
 {
-    addEndpoint(path, {std::move(handler), nullptr, true});
+    addEndpoint(path, {std::move(handler), nullptr, true, nullptr});
 }
 
 void SandboxServer::addReadEndpointForKey(const std::string& urlKey, SignedHandler handler)
 {
     if (const std::string path = keyedPath(urlKey); !path.empty())
         addReadEndpoint(path, std::move(handler));
+}
+
+void SandboxServer::addReaderEndpoint(const std::string& path, ReaderHandler handler)
+{
+    addEndpoint(path, {nullptr, nullptr, false, std::move(handler)});
+}
+
+void SandboxServer::addReaderEndpointForKey(const std::string& urlKey, ReaderHandler handler)
+{
+    if (const std::string path = keyedPath(urlKey); !path.empty())
+        addReaderEndpoint(path, std::move(handler));
 }
 
 std::string SandboxServer::keyedPath(const std::string& urlKey) const
@@ -235,7 +252,7 @@ void SandboxServer::addSignedEndpointForKey(const std::string& urlKey, SignedHan
 void SandboxServer::addSampleDataEndpointForKey(const std::string& urlKey, SampleDataHandler handler)
 {
     if (const std::string path = keyedPath(urlKey); !path.empty())
-        addEndpoint(path, {nullptr, std::move(handler)});
+        addEndpoint(path, {nullptr, std::move(handler), false, nullptr});
 }
 
 void SandboxServer::installRoutes()

@@ -25,6 +25,7 @@
 #include <string>
 #include <thread>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 class SandboxListener;
@@ -52,6 +53,7 @@ public:
     using SignedHandler = SandboxCalls::SignedHandler;
     using PlainHandler = SandboxCalls::PlainHandler;
     using SampleDataHandler = SandboxCalls::SampleDataHandler;
+    using ReaderHandler = SandboxCalls::ReaderHandler;
 
     SandboxServer();
     explicit SandboxServer(Options options);
@@ -70,6 +72,10 @@ public:
     // a row, a fresh id, the clock): it runs beside other readers (see readState).
     void addReadEndpoint(const std::string& path, SignedHandler handler);
     void addReadEndpointForKey(const std::string& urlKey, SignedHandler handler);
+    // A signed endpoint that only reads what is committed (see readCommitted): it waits neither for
+    // a writer nor for the store file's write lock, and its handler cannot change the state.
+    void addReaderEndpoint(const std::string& path, ReaderHandler handler);
+    void addReaderEndpointForKey(const std::string& urlKey, ReaderHandler handler);
     // A signed endpoint whose answer reads only the sample data: its handler runs without the
     // state's lock, beside other handlers.
     void addSampleDataEndpointForKey(const std::string& urlKey, SampleDataHandler handler);
@@ -132,6 +138,18 @@ public:
         }
     }
 
+    // Runs `block` with the state held alone, as withState does, for a change that nothing answered
+    // depends on (a session's use noted): neither the caller nor the reply waits for it to be written.
+    template <class F> auto withStateUnawaited(F&& block)
+    {
+        waitForStores();
+        uint64_t ticket = 0;
+        std::optional<std::remove_cvref_t<std::invoke_result_t<F&, SandboxState&>>> result;
+        std::unique_lock lock(m_stateLock);
+        changeState([&] { result.emplace(block(m_state)); }, ticket);
+        return std::move(*result);
+    }
+
     // Runs `block`, which only reads, with the state beside other readers (never behind a writer's
     // commit: a writer holds the state only for its change in memory). What it read is returned
     // once the changes it saw of the stores it reached are written; when they could not be, it runs
@@ -161,9 +179,39 @@ public:
         return std::move(*result);
     }
 
+    // Runs `block` with a view of what is committed (SandboxReadView). With a store file it reads
+    // in one read transaction of a connection of its own, beside the writers: it holds the state's
+    // lock only to take "today", never while a change is written, and so waits neither for a
+    // writer's commit nor for the file's write lock, whoever holds it. In memory alone it reads
+    // the stores with the state's lock held shared.
+    template <class F> auto readCommitted(F&& block)
+    {
+        SandboxClock clock;
+        SandboxReadPool* pool = nullptr;
+        {
+            std::shared_lock lock(m_stateLock);
+            clock = std::as_const(m_state).clock();
+            pool = m_state.readPool();
+            if (!pool) {
+                const SandboxReadView view(m_state, nullptr, clock);
+                return block(view);
+            }
+        }
+        std::string error;
+        auto lease = pool->lease(error);
+        if (!lease)
+            throw SandboxStoreError("the sandbox store in " + m_state.storeFolder() + " cannot be read: " + error);
+        const SandboxReadView view(m_state, &*lease, std::move(clock));
+        return block(view);
+    }
+
     // Why the kept stores cannot be used, found while they were read after the start; empty while
     // none failed. A block that needs the state alone then throws it as a SandboxStoreError.
     std::string storeFailure() const;
+
+    // Why a row of the user read at the start cannot be read (see SandboxState::unreadableRowOf),
+    // once the stores read behind the start are read: until then nobody knows.
+    std::optional<std::string> unreadableRowOf(const std::string& user);
 
     std::vector<SandboxRecord> receivedRequests() const;
     void clearReceivedRequests();

@@ -1,6 +1,7 @@
 #include "SandboxSessions.h"
 
 #include "Digest.h"
+#include "SandboxReadView.h"
 #include "SandboxState.h"
 
 #include <algorithm>
@@ -16,7 +17,8 @@ void SandboxSessions::readSessionsOf(const std::string& userId)
     // of the user, never half of the user's sessions.
     std::vector<std::pair<std::string, nlohmann::json>> rows;
     m_state.readRowsOf(kStoreName, "sessions", userId, [&](const std::string& key, const nlohmann::json& body) {
-        if (!body.is_object() || !body.at("lastUsed").is_number() || body.at("userId") != userId)
+        checkRow(body);
+        if (body.at("userId") != userId)
             throw std::runtime_error("a session is kept under its own user, with its last use");
         rows.emplace_back(key, body);
     });
@@ -83,13 +85,16 @@ bool SandboxSessions::holds(const std::string& userId, const std::string& sessio
     return true;
 }
 
-std::optional<bool> SandboxSessions::holdsUnchanged(const std::string& userId, const std::string& sessionId)
+std::optional<bool> SandboxSessions::holdsAsCommitted(const SandboxReadView& view, const std::string& userId,
+                                                      const std::string& sessionId)
 {
-    readSessionsOf(userId);
-    const auto it = m_sessions.find(sessionId);
-    if (sessionId.empty() || it == m_sessions.end() || it->second.userId != userId)
+    if (sessionId.empty())
         return false;
-    if (m_state.clock().now() - it->second.lastUsed >= kUseNotedSeconds)
+    const auto row = view.row(kStoreName, "sessions", sessionId,
+                              [](const std::string&, const nlohmann::json& body) { checkRow(body); });
+    if (!row || row->at("userId") != userId)
+        return false;
+    if (view.clock().now() - row->at("lastUsed").get<double>() >= kUseNotedSeconds)
         return std::nullopt;
     return true;
 }
@@ -103,6 +108,13 @@ void SandboxSessions::closeAll(const std::string& userId)
     const std::set<std::string> ids = own->second;
     for (const auto& sessionId : ids)
         end(m_sessions.find(sessionId));
+}
+
+void SandboxSessions::checkRow(const nlohmann::json& body)
+{
+    if (!body.is_object() || !body.contains("lastUsed") || !body.at("lastUsed").is_number() ||
+        !body.contains("userId") || !body.at("userId").is_string())
+        throw std::runtime_error("a session is kept under its own user, with its last use");
 }
 
 nlohmann::json SandboxSessions::rowOf(const Session& session)

@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 
+class SandboxReadView;
 class SandboxState;
 
 // The sessions the server issued at sign-in: each an unguessable id that stands for one user. The
@@ -37,10 +38,11 @@ public:
     std::string open(const std::string& userId);
     // Whether the session is the user's and still open; a use keeps it open kIdleSeconds more.
     bool holds(const std::string& userId, const std::string& sessionId);
-    // The same, for a reader that changes nothing: none when holds() would change the session (its
-    // use is due to be noted, or it has just ended), which it then must, with the state held alone.
-    // Reading the user's sessions first is a change: beside other readers it throws SandboxNeedsWrite.
-    std::optional<bool> holdsUnchanged(const std::string& userId, const std::string& sessionId);
+    // The same as committed, for a reader that changes nothing: none when holds() would change the
+    // session (its use is due to be noted, or it has just ended), which it then must, with the state
+    // held alone. A row of the session that cannot be read is named (SandboxStoreError).
+    static std::optional<bool> holdsAsCommitted(const SandboxReadView& view, const std::string& userId,
+                                                const std::string& sessionId);
     // Ends every session of the user.
     void closeAll(const std::string& userId);
 
@@ -54,6 +56,8 @@ private:
     // Reads the user's sessions from the store file, once.
     void readSessionsOf(const std::string& userId);
     static nlohmann::json rowOf(const Session& session);
+    // Throws for a row of the wrong shape.
+    static void checkRow(const nlohmann::json& body);
 
     SandboxState& m_state;
     std::map<std::string, Session> m_sessions;

@@ -58,26 +58,41 @@ OrderTab tabOf(PolicyState state)
     return OrderStates::isSurrendered(state) ? OrderTab::Surrendered : OrderTab::Paid;
 }
 
-SandboxReply myPolicy(const SandboxRequest& request, SandboxState& state)
+// The states an order of a tab is kept in; the clock moves an order only within its tab.
+std::vector<std::string> keptStatesOf(OrderTab tab)
+{
+    using S = PolicyState;
+    std::vector<std::string> texts;
+    for (const S state : {S::Unpaid, S::BeingIssued, S::Issued, S::InForce, S::Surrendered, S::Ended, S::Cancelled,
+                          S::EndedAfterSurrender})
+        if (tabOf(state) == tab)
+            texts.push_back(OrderStates::text(state));
+    return texts;
+}
+
+// A page of the user's orders of a tab, newest first: only the page's rows are read.
+SandboxReply myPolicy(const SandboxRequest& request, const SandboxReadView& view)
 {
     const std::string userId = request.param("userId");
     const auto tab = tabOf(request.param("type"));
     if (!isSignedIn(userId))
         return SandboxReply::notSignedIn();
-    std::vector<json> mine;
-    for (const auto& order : orders(state).ofUser(userId)) {
-        const auto orderState = OrderStates::policyState(order, "state");
-        if (tab && orderState && tabOf(*orderState) == *tab)
-            mine.push_back(order);
-    }
-    const auto page = sandboxPage(request.param("pageIndex", "1"), kPageSize, mine.size());
+    const auto states = tab ? keptStatesOf(*tab) : std::vector<std::string>();
+    const size_t total = view.countWhere(OrderStore::kStoreName, "orders", userId, "state", states,
+                                         "an order keeps its state as a text");
+    const auto page = sandboxPage(request.param("pageIndex", "1"), kPageSize, total);
     if (!page)
         return SandboxReply::failure("1", "页码不正确");
     if (page->first == page->end)
         return SandboxReply::failure("600", "暂无数据");
     json list = json::array();
-    for (size_t i = page->first; i < page->end; ++i)
-        list.push_back(mine[i]);
+    const std::string today = view.clock().today();
+    view.newestWhere(OrderStore::kStoreName, "orders", userId, "state", states, page->first, page->end - page->first,
+                     [&](const std::string& key, const json& body) {
+                         OrderStore::checkRow(key, body, userId);
+                         list.push_back(body);
+                         OrderStore::moveOn(list.back(), today);
+                     });
     return SandboxReply::ok(list);
 }
 
@@ -88,14 +103,15 @@ json* ownOrder(const SandboxRequest& request, SandboxState& state, const std::st
     return order && isSignedIn(request.userId) && sandboxText(*order, "userId") == request.userId ? order : nullptr;
 }
 
-SandboxReply policyDetail(const SandboxRequest& request, SandboxState& state)
+SandboxReply policyDetail(const SandboxRequest& request, const SandboxReadView& view)
 {
-    json* order = ownOrder(request, state, request.param("policyNo"));
-    if (!order)
+    auto order = view.row(OrderStore::kStoreName, "orders", request.param("policyNo"),
+                          [](const std::string& key, const json& body) { OrderStore::checkRow(key, body); });
+    if (!order || !isSignedIn(request.userId) || sandboxText(*order, "userId") != request.userId)
         return SandboxReply::failure("1", "订单不存在");
-    json record = *order;
-    record.erase("userId");
-    return SandboxReply::ok(record);
+    OrderStore::moveOn(*order, view.clock().today());
+    order->erase("userId");
+    return SandboxReply::ok(*order);
 }
 
 SandboxReply surrender(const SandboxRequest& request, SandboxState& state)
@@ -435,8 +451,8 @@ std::vector<SandboxStoredTexts::Field> orderTexts()
 
 void addRoutes(SandboxServer& server)
 {
-    server.addSignedEndpoint("/policy/myPolicy", myPolicy);
-    server.addSignedEndpoint("/policy/policyDetial", policyDetail);
+    server.addReaderEndpoint("/policy/myPolicy", myPolicy);
+    server.addReaderEndpoint("/policy/policyDetial", policyDetail);
     server.addSignedEndpoint("/policy/surrender", surrender);
     server.addSignedEndpoint("/policy/deletePolicy", deletePolicy);
     server.addSignedEndpoint("/policyCheck/checkByQRcode", checkByQRcode);

@@ -126,9 +126,14 @@ json* requestingUser(const SandboxRequest& request, SandboxState& state, const c
     return isSignedIn(userId) ? profileAccounts(state).userWithId(userId) : nullptr;
 }
 
-SandboxReply getUserInfo(const SandboxRequest& request, SandboxState& state)
+SandboxReply getUserInfo(const SandboxRequest& request, const SandboxReadView& view)
 {
-    json* user = requestingUser(request, state);
+    const std::string userId = request.param("userId");
+    const auto user =
+        isSignedIn(userId)
+            ? view.row(AccountStore::kStoreName, "users", userId,
+                       [](const std::string& key, const json& body) { AccountStore::checkRow("users", key, body); })
+            : std::nullopt;
     if (!user)
         return SandboxReply::failure("1", "该用户不存在");
     return SandboxReply::ok(profileReply(*user), "查询成功");
@@ -373,7 +378,7 @@ SandboxReply queryCredentianlsNo(const SandboxRequest& request, SandboxState& st
 
 void addProfileRoutes(SandboxServer& server)
 {
-    server.addReadEndpointForKey("getUserInfo", getUserInfo);
+    server.addReaderEndpointForKey("getUserInfo", getUserInfo);
     server.addSignedEndpointForKey("uploadDetail", uploadDetail);
     server.addSignedEndpointForKey("updateBirthday", updateBirthday);
     server.addSignedEndpointForKey("verifyOldTelephone", verifyOldTelephone);

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 namespace {
@@ -45,6 +46,9 @@ public:
     }
     void loadRow(const std::string& table, const std::string& key, const json& body)
     {
+        if ((table == "goods" || table == "guides") &&
+            (!body.is_object() || (table == "goods" && sandboxText(body, "id") != key)))
+            throw std::runtime_error("a record of the shop or a guide is an object, a good's with its id");
         if (table == "goods")
             goods.push_back(body);
         if (table == "rules")

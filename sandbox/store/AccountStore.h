@@ -106,6 +106,9 @@ public:
     static constexpr int kMostCodeTries = 5;
     static constexpr int kMostCodeGuesses = 800;
 
+    // Throws for a row of one of its tables of the wrong shape.
+    static void checkRow(const std::string& table, const std::string& key, const nlohmann::json& body);
+
 private:
     struct PasswordGuesses {
         int wrong = 0;
@@ -117,8 +120,6 @@ private:
     nlohmann::json* changing(nlohmann::json* user);
     void changedRow(const char* table, const std::string& key);
     static std::string socialKey(const nlohmann::json& identity);
-    // Throws for a row of the wrong shape.
-    static void checkRow(const std::string& table, const std::string& key, const nlohmann::json& body);
     void addUser(nlohmann::json account);
     // Reads the rows of an account (its record, social identities, password guesses and contact
     // number) from the store file, once; all or none, so that a row that cannot be read fails each

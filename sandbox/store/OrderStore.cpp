@@ -224,19 +224,21 @@ SampleDays sampleDays(PolicyState state, int i)
 }
 
 // Throws for an order row of the wrong shape.
-void checkOrderRow(const std::string& key, const json& body)
+} // namespace
+
+void OrderStore::checkRow(const std::string& key, const json& body, const std::string& userId)
 {
     if (!body.is_object() || sandboxText(body, "policyNo") != key ||
         (body.contains("users") && !body.at("users").is_array()))
         throw std::runtime_error("an order is an object with its number and a list of persons");
+    if (!userId.empty() && sandboxText(body, "userId") != userId)
+        throw std::runtime_error("an order is kept under its own user");
 }
-
-} // namespace
 
 void OrderStore::seed(const std::string& baseURL)
 {
-    m_samples = Samples{baseURL, m_state.clock().now()};
-    m_state.changed(kStoreName, "samples", "samples");
+    // Built now, so that a reader of the committed rows finds them from the first request.
+    buildSamples(Samples{baseURL, m_state.clock().now()});
 }
 
 json* OrderStore::changing(json* order)
@@ -289,9 +291,7 @@ OrderStore::UserOrders& OrderStore::userOrders(const std::string& userId)
         // Oldest first in the file; the list keeps them newest first.
         json list = json::array();
         m_state.readRowsOf(kStoreName, "orders", userId, [&](const std::string& key, const json& body) {
-            checkOrderRow(key, body);
-            if (sandboxText(body, "userId") != userId)
-                throw std::runtime_error("an order is kept under its own user");
+            checkRow(key, body, userId);
             list.push_back(body);
         });
         auto& rows = list.get_ref<json::array_t&>();
@@ -336,7 +336,12 @@ void OrderStore::followToday(UserOrders& orders)
 
 void OrderStore::followToday(json& order)
 {
-    const std::string today = m_state.clock().today();
+    if (moveOn(order, m_state.clock().today()))
+        changing(&order);
+}
+
+bool OrderStore::moveOn(json& order, const std::string& today)
+{
     const std::string start = sandboxText(order, "startDate");
     const std::string end = sandboxText(order, "endDate");
     bool moved = false;
@@ -351,8 +356,7 @@ void OrderStore::followToday(json& order)
     if (auto users = order.find("users"); users != order.end() && users->is_array())
         for (auto& person : *users)
             follow(person, "policystatus");
-    if (moved)
-        changing(&order);
+    return moved;
 }
 
 void OrderStore::buildSamples(const Samples& samples)

@@ -39,9 +39,14 @@ public:
     void loadRow(const std::string& table, const std::string& key, const nlohmann::json& body);
 
     // Sample orders for the sample users who may buy: every state, both product types, three pages a
-    // tab; their electronic policies are served under `baseURL`. They are dated from today as it is
-    // now, but built the first time the orders are used: no request at launch reads them.
+    // tab; their electronic policies are served under `baseURL`, dated from today as it is now.
     void seed(const std::string& baseURL);
+
+    // For readers of the committed rows: an order row as kept (throws for one of the wrong shape, or
+    // kept under another user than `userId` when one is named), and an order moved on by `today` as
+    // the lists and details show it (a move never takes it out of its list's tab).
+    static void checkRow(const std::string& key, const nlohmann::json& body, const std::string& userId = {});
+    static bool moveOn(nlohmann::json& order, const std::string& today);
 
     // A user's orders, newest first, each in the state its dates give it today.
     const nlohmann::json& ofUser(const std::string& userId);

@@ -76,10 +76,12 @@ void SandboxState::mark(const std::vector<ReadMark>& marks)
             changed(each.store, each.table, each.key);
 }
 
-void SandboxState::reached(const Slot& slot) const
+void SandboxState::reached(const Slot& slot)
 {
     if (isReading())
         t_reading->m_ticket = std::max(t_reading->m_ticket, slot.ticket);
+    else
+        m_reachedTicket = std::max(m_reachedTicket, slot.ticket);
 }
 
 bool SandboxState::isReading() const
@@ -133,6 +135,8 @@ const std::string& SandboxState::secret(const std::string& name)
 {
     if (isReading())
         t_reading->m_ticket = std::max(t_reading->m_ticket, m_coreTicket);
+    else
+        m_reachedTicket = std::max(m_reachedTicket, m_coreTicket);
     auto found = m_secrets.find(name);
     if (found == m_secrets.end() && isReading())
         throw SandboxNeedsWrite();
@@ -195,6 +199,7 @@ void SandboxState::attach(std::shared_ptr<SandboxStoreFile> file, const std::str
     if (m_file)
         return;
     m_file = std::move(file);
+    m_readPool = std::make_unique<SandboxReadPool>(m_file->folder() + "/" + SandboxStoreFile::kFileName);
     m_baseURL = baseURL;
     m_newStore = m_file->isNew();
     restoreCore();
@@ -284,12 +289,23 @@ bool SandboxState::restoreRows(Slot& slot, std::string& error)
     for (const auto& table : slot.tables) {
         if (table.readOnUse)
             continue;
+        const std::string name = slot.name + "_" + table.name;
+        // A row of one user that cannot be read is left out, and named to that user alone; one of
+        // no user's is the whole server's, and stops it.
+        const auto leaveOut = [&](const std::string& key, const std::string& user, const std::string& problem) {
+            if (user.empty())
+                return false;
+            std::lock_guard lock(m_unreadableMutex);
+            m_unreadableRows.insert(name + "/" + key);
+            m_unreadableUsers.emplace(user, "the sandbox store in " + m_file->folder() + " cannot be used: " + problem);
+            return true;
+        };
         const bool read = m_file->readRowsApart(
-            slot.name + "_" + table.name,
+            name,
             [&](const std::string& key, const std::string& body) {
                 slot.loadRow(table.name, key, nlohmann::json::parse(withAddress(body)));
             },
-            error);
+            error, leaveOut);
         if (!read)
             return false;
     }
@@ -388,8 +404,9 @@ void SandboxState::rowChanges(Slot& slot, SandboxStoreFile::Changes& changes)
         const std::string name = slot.name + "_" + table.name;
         auto put = [&](const std::string& key, const nlohmann::json* body) {
             SandboxStoreFile::Row row = fileRow(table, key, body);
-            // Only what differs from the written row is written: a read writes nothing.
-            if (!slot.whole && m_file->body(name, key) == row.body)
+            // Only what differs from the written row is written: a read writes nothing. A row that
+            // could not be read is never written over.
+            if ((!slot.whole && m_file->body(name, key) == row.body) || isUnreadable(name, key))
                 return;
             changes.rows[name].push_back(std::move(row));
         };
@@ -440,6 +457,53 @@ void SandboxState::fileChanges(SandboxStoreFile::Changes& changes)
             changes.removedFiles.insert(path);
 }
 
+std::optional<std::string> SandboxState::unreadableRowOf(const std::string& user) const
+{
+    std::lock_guard lock(m_unreadableMutex);
+    const auto found = m_unreadableUsers.find(user);
+    return found == m_unreadableUsers.end() ? std::nullopt : std::optional(found->second);
+}
+
+bool SandboxState::isUnreadable(const std::string& table, const std::string& key) const
+{
+    std::lock_guard lock(m_unreadableMutex);
+    return !m_unreadableRows.empty() && m_unreadableRows.count(table + "/" + key) > 0;
+}
+
+std::string SandboxState::storeFolder() const
+{
+    return m_file ? m_file->folder() : std::string();
+}
+
+nlohmann::json SandboxState::rowBody(const std::string& text) const
+{
+    return nlohmann::json::parse(withAddress(text));
+}
+
+void SandboxState::eachRowOfUser(const std::string& store, const std::string& table, const std::string& user,
+                                 const SandboxRowVisitor& each) const
+{
+    const auto slot = m_byName.find(store);
+    if (slot == m_byName.end())
+        return;
+    const auto& tables = slot->second->tables;
+    const auto kind =
+        std::find_if(tables.begin(), tables.end(), [&](const SandboxTable& each) { return each.name == table; });
+    if (kind == tables.end())
+        return;
+    slot->second->each(table, [&](const std::string& key, const nlohmann::json& body) {
+        if ((kind->keyedByUser ? key : columnText(body, kind->userField)) == user)
+            each(key, body);
+    });
+}
+
+std::optional<nlohmann::json> SandboxState::rowOf(const std::string& store, const std::string& table,
+                                                  const std::string& key) const
+{
+    const auto slot = m_byName.find(store);
+    return slot == m_byName.end() ? std::nullopt : slot->second->row(table, key);
+}
+
 void SandboxState::clearMarks()
 {
     for (Slot* slot : slots()) {
@@ -488,6 +552,13 @@ uint64_t SandboxState::commit()
     for (const auto& path : changes.removedFiles)
         m_writtenFiles.erase(path);
     clearMarks();
+    if (changes.empty()) {
+        // Nothing to write: what it read of changes handed over before is waited for, unless those
+        // failed (then the stores were read again before it ran).
+        std::string failure;
+        return m_file->failed(m_reachedTicket, failure) ? 0 : std::exchange(m_reachedTicket, 0);
+    }
+    m_reachedTicket = 0;
     const uint64_t ticket = m_file->hand(std::move(changes), std::move(stores));
     for (Slot* slot : changedSlots)
         slot->ticket = ticket;
@@ -578,4 +649,5 @@ void SandboxState::rollback()
         restartUploads();
     restoreCore();
     clearMarks();
+    m_reachedTicket = 0;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SandboxClock.h"
+#include "SandboxReadPool.h"
 #include "SandboxRows.h"
 #include "SandboxSampleData.h"
 #include "SandboxStoreFile.h"
@@ -14,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <stdexcept>
@@ -116,6 +118,12 @@ public:
     // finds each one made.
     void makeAllStores();
 
+    // Why a row of the user, of a table read at the start, cannot be read (the store file's text,
+    // naming its table and key); none when every row of the user was read. Such a row is left out
+    // and never written over, and the user's requests are refused with this text, while every
+    // other user is served.
+    std::optional<std::string> unreadableRowOf(const std::string& user) const;
+
     // The rows of one user in a store's table read on use (SandboxTable::readOnUse), from the
     // attached file, oldest first; none without one. A row that cannot be read throws
     // SandboxStoreError with its table and key named; while reading beside others, this throws
@@ -183,6 +191,18 @@ public:
 
     // "Today" for every date the server makes or checks.
     SandboxClock& clock() { return m_clock; }
+    const SandboxClock& clock() const { return m_clock; }
+
+    // For readers of what is committed (SandboxReadView): the store file's reading connections (null
+    // without a file), its folder, a row's body as kept in it, and, in memory alone, the rows the
+    // stores hold (a user's rows of a table, oldest first, and one row by its key).
+    SandboxReadPool* readPool() const { return m_readPool.get(); }
+    std::string storeFolder() const;
+    nlohmann::json rowBody(const std::string& text) const;
+    void eachRowOfUser(const std::string& store, const std::string& table, const std::string& user,
+                       const SandboxRowVisitor& each) const;
+    std::optional<nlohmann::json> rowOf(const std::string& store, const std::string& table,
+                                        const std::string& key) const;
 
     // The sample data file "<name>.json" of the data folder, read once; null when missing or invalid.
     const nlohmann::json& data(const std::string& name) { return m_sampleData.data(name); }
@@ -265,7 +285,7 @@ private:
     };
     Slot& place(std::type_index type, Slot slot);
     // Notes, for a reader, the last change of a store it reached.
-    void reached(const Slot& slot) const;
+    void reached(const Slot& slot);
     // Fills a store from its rows.
     void restore(Slot& slot);
     // Fills a store from its rows, on a connection of its own; false with the reason. The tables
@@ -301,6 +321,16 @@ private:
     // The counter, "today" and the secrets as written last.
     nlohmann::json m_writtenCore = nlohmann::json::object();
     std::shared_ptr<SandboxStoreFile> m_file;
+    std::unique_ptr<SandboxReadPool> m_readPool;
+    // The rows of tables read at the start that could not be read ("<table>/<key>"), and the first
+    // reason of each user they belong to; filled by the threads that read the stores.
+    mutable std::mutex m_unreadableMutex;
+    std::set<std::string> m_unreadableRows;
+    std::map<std::string, std::string> m_unreadableUsers;
+    bool isUnreadable(const std::string& table, const std::string& key) const;
+    // The last change handed over of the stores a block holding the state alone reached: a block
+    // that changes nothing waits for it alone (what it read), not for every change before.
+    uint64_t m_reachedTicket = 0;
     std::string m_baseURL;
     bool m_newStore = true;
     std::set<std::string> m_writtenFiles; // paths of the uploaded files as written last

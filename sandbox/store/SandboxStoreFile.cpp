@@ -252,7 +252,7 @@ bool SandboxStoreFile::readRows(const std::string& table,
 
 bool SandboxStoreFile::readRowsApart(const std::string& table,
                                      const std::function<void(const std::string&, const std::string&)>& each,
-                                     std::string& error) const
+                                     std::string& error, const SkipRow& skip) const
 {
     if (!hasTable(table))
         return true;
@@ -264,12 +264,12 @@ bool SandboxStoreFile::readRowsApart(const std::string& table,
         return false;
     }
     sqlite3_stmt* prepared = nullptr;
-    const std::string sql = "SELECT key, body FROM " + quoted(table) + " ORDER BY rowid";
+    const std::string sql = "SELECT key, body, user FROM " + quoted(table) + " ORDER BY rowid";
     sqlite3_prepare_v2(db, sql.c_str(), -1, &prepared, nullptr);
     bool read = false;
     {
         Use rows(prepared);
-        read = eachRow(db, rows, table, each, error);
+        read = eachRow(db, rows, table, each, error, skip);
     }
     sqlite3_finalize(prepared);
     sqlite3_close_v2(db);
@@ -278,7 +278,7 @@ bool SandboxStoreFile::readRowsApart(const std::string& table,
 
 bool SandboxStoreFile::eachRow(sqlite3* db, Use& rows, const std::string& table,
                                const std::function<void(const std::string&, const std::string&)>& each,
-                               std::string& error)
+                               std::string& error, const SkipRow& skip)
 {
     if (!rows.ok()) {
         error = sqlite3_errmsg(db);
@@ -288,21 +288,22 @@ bool SandboxStoreFile::eachRow(sqlite3* db, Use& rows, const std::string& table,
     while ((code = rows.step()) == SQLITE_ROW) {
         const std::string key = rows.column(0);
         const std::string where = "its row " + key + " of " + table;
+        std::string problem;
         if (rows.columnBytes(1) > kMostRowBytes) {
-            error = where + " is too long";
-            return false;
+            problem = where + " is too long";
+        } else if (const std::string body = rows.column(1); nestsDeeperThan(body, kMostRowDepth)) {
+            problem = where + " is nested too deep";
+        } else {
+            try {
+                each(key, body);
+            } catch (const std::exception& failure) {
+                problem = where + " does not hold what this build reads (" + failure.what() + ")";
+            }
         }
-        const std::string body = rows.column(1);
-        if (nestsDeeperThan(body, kMostRowDepth)) {
-            error = where + " is nested too deep";
-            return false;
-        }
-        try {
-            each(key, body);
-        } catch (const std::exception& failure) {
-            error = where + " does not hold what this build reads (" + failure.what() + ")";
-            return false;
-        }
+        if (problem.empty() || (skip && skip(key, rows.column(2), problem)))
+            continue;
+        error = problem;
+        return false;
     }
     if (code == SQLITE_DONE)
         return true;

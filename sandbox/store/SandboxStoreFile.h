@@ -60,11 +60,15 @@ public:
     // named) when a row is too long or nested too deep, or when `each` throws.
     bool readRows(const std::string& table, const std::function<void(const std::string&, const std::string&)>& each,
                   std::string& error);
+    // A row that cannot be read, with its user and the reason: when it answers true, the reading
+    // goes on without the row.
+    using SkipRow = std::function<bool(const std::string& key, const std::string& user, const std::string& error)>;
     // The same on a connection of its own, beside the file's other readers and its writer (rows
-    // read while the server starts, several tables at once).
+    // read while the server starts, several tables at once); a row that cannot be read is offered
+    // to `skip`, when given.
     bool readRowsApart(const std::string& table,
-                       const std::function<void(const std::string&, const std::string&)>& each,
-                       std::string& error) const;
+                       const std::function<void(const std::string&, const std::string&)>& each, std::string& error,
+                       const SkipRow& skip = nullptr) const;
     // Calls `each` with the rows of one user in a table, oldest first, checked as readRows says.
     bool readRowsOf(const std::string& table, const std::string& user,
                     const std::function<void(const std::string&, const std::string&)>& each, std::string& error);
@@ -108,8 +112,10 @@ private:
     sqlite3_stmt* statement(const std::string& sql);
     void checkpointLoop();
     // Calls `each` with the rows a statement of key and body answers, checked as readRows says.
+    // With `skip`, the statement answers the row's user third.
     static bool eachRow(sqlite3* db, Use& rows, const std::string& table,
-                        const std::function<void(const std::string&, const std::string&)>& each, std::string& error);
+                        const std::function<void(const std::string&, const std::string&)>& each, std::string& error,
+                        const SkipRow& skip = nullptr);
 
     std::string m_folder;
     std::unique_ptr<HomeLock> m_lock;

@@ -116,10 +116,7 @@ TEST_F(SandboxUserRowsTest, ARowOfOneUserThatCannotBeReadIsNamedInThatUsersReque
         }
         EXPECT_EQ(insuredIds(guideAgain), guidesInsured) << "the server goes on";
         stopProgram();
-        std::string quoted = kept;
-        for (size_t at = quoted.find('\''); at != std::string::npos; at = quoted.find('\'', at + 2))
-            quoted.insert(at, 1, '\'');
-        runSQL(file(), std::string("UPDATE ") + each.table + " SET body = '" + quoted + "'" + where);
+        setBody(file(), each.table, each.key, kept);
     }
 }
 

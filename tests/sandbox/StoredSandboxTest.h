@@ -216,3 +216,12 @@ inline std::string firstValue(const std::filesystem::path& file, const std::stri
     sqlite3_close(db);
     return value;
 }
+
+// Sets the body of a row of a table in a store file, its text as it is (quotes and all).
+inline void setBody(const std::filesystem::path& file, const std::string& table, const std::string& key,
+                    std::string body)
+{
+    for (size_t at = body.find('\''); at != std::string::npos; at = body.find('\'', at + 2))
+        body.insert(at, 1, '\'');
+    runSQL(file, "UPDATE " + table + " SET body = '" + body + "' WHERE key = '" + key + "'");
+}

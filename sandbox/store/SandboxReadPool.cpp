@@ -1,0 +1,188 @@
+#include "SandboxReadPool.h"
+
+#include "SandboxStatement.h"
+#include "SandboxStoreFile.h"
+
+#include <sqlite3.h>
+
+#include <utility>
+
+namespace {
+
+// Idle connections kept for the next readers; more are closed when given back.
+constexpr size_t kMostIdle = 32;
+
+// A body's field read as SQL reads JSON, none for a body that is not JSON.
+std::string fieldOf(const char* function)
+{
+    return std::string("CASE WHEN json_valid(body) THEN ") + function + "(body, ?) END";
+}
+
+std::string placeholders(size_t count)
+{
+    std::string marks;
+    for (size_t i = 0; i < count; ++i)
+        marks += i == 0 ? "?" : ", ?";
+    return marks;
+}
+
+} // namespace
+
+struct SandboxReadPool::Lease::Connection {
+    sqlite3* db = nullptr;
+    std::map<std::string, sqlite3_stmt*> statements;
+    ~Connection()
+    {
+        for (auto& [sql, statement] : statements)
+            sqlite3_finalize(statement);
+        sqlite3_close_v2(db);
+    }
+};
+
+SandboxReadPool::SandboxReadPool(std::string path) : m_path(std::move(path)) {}
+
+SandboxReadPool::~SandboxReadPool() = default;
+
+std::optional<SandboxReadPool::Lease> SandboxReadPool::lease(std::string& error)
+{
+    std::unique_ptr<Lease::Connection> connection;
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_idle.empty()) {
+            connection = std::move(m_idle.back());
+            m_idle.pop_back();
+        }
+    }
+    if (!connection) {
+        connection = std::make_unique<Lease::Connection>();
+        if (sqlite3_open_v2(m_path.c_str(), &connection->db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+            error = connection->db ? sqlite3_errmsg(connection->db) : "out of memory";
+            return std::nullopt;
+        }
+        // Only the log's index is ever waited for, briefly; never a writer.
+        sqlite3_busy_timeout(connection->db, 5000);
+    }
+    if (!SandboxStatement::execute(connection->db, "BEGIN", error))
+        return std::nullopt;
+    return Lease(*this, std::move(connection));
+}
+
+SandboxReadPool::Lease::Lease(SandboxReadPool& pool, std::unique_ptr<Connection> connection)
+    : m_pool(&pool), m_connection(std::move(connection))
+{
+}
+
+SandboxReadPool::Lease::Lease(Lease&& other) noexcept
+    : m_pool(other.m_pool), m_connection(std::move(other.m_connection))
+{
+}
+
+SandboxReadPool::Lease::~Lease()
+{
+    if (!m_connection)
+        return;
+    std::string error;
+    if (!SandboxStatement::execute(m_connection->db, "COMMIT", error))
+        return; // closed with its connection
+    std::lock_guard lock(m_pool->m_mutex);
+    if (m_pool->m_idle.size() < kMostIdle)
+        m_pool->m_idle.push_back(std::move(m_connection));
+}
+
+sqlite3_stmt* SandboxReadPool::Lease::statement(const std::string& sql)
+{
+    // A table not made yet cannot be prepared: it holds no rows.
+    return SandboxStatement::prepared(m_connection->db, m_connection->statements, sql);
+}
+
+bool SandboxReadPool::Lease::eachRow(SandboxStatement& rows, const std::string& table, const RowVisitor& each,
+                                     std::string& error)
+{
+    int code = SQLITE_ROW;
+    while ((code = rows.step()) == SQLITE_ROW) {
+        const std::string key = rows.column(0);
+        const std::string where = "its row " + key + " of " + table;
+        if (rows.columnBytes(1) > SandboxStoreFile::kMostRowBytes) {
+            error = where + " is too long";
+            return false;
+        }
+        const std::string body = rows.column(1);
+        if (SandboxStoreFile::nestsDeeperThan(body, SandboxStoreFile::kMostRowDepth)) {
+            error = where + " is nested too deep";
+            return false;
+        }
+        try {
+            each(key, body);
+        } catch (const std::exception& failure) {
+            error = where + " does not hold what this build reads (" + failure.what() + ")";
+            return false;
+        }
+    }
+    if (code == SQLITE_DONE)
+        return true;
+    error = sqlite3_errmsg(m_connection->db);
+    return false;
+}
+
+bool SandboxReadPool::Lease::rowsOf(const std::string& table, const std::string& user, const RowVisitor& each,
+                                    std::string& error)
+{
+    SandboxStatement rows(
+        statement("SELECT key, body FROM " + SandboxStatement::quoted(table) + " WHERE user = ? ORDER BY rowid"));
+    if (!rows.ok())
+        return true;
+    rows.bind(1, user);
+    return eachRow(rows, table, each, error);
+}
+
+std::optional<std::string> SandboxReadPool::Lease::body(const std::string& table, const std::string& key)
+{
+    SandboxStatement row(statement("SELECT body FROM " + SandboxStatement::quoted(table) + " WHERE key = ?"));
+    if (!row.ok() || row.bind(1, key).step() != SQLITE_ROW)
+        return std::nullopt;
+    return row.column(0);
+}
+
+size_t SandboxReadPool::Lease::countWhere(const std::string& table, const std::string& user, const std::string& field,
+                                          const std::vector<std::string>& values)
+{
+    SandboxStatement count(statement("SELECT count(*) FROM " + SandboxStatement::quoted(table) +
+                                     " WHERE user = ? AND " + fieldOf("json_extract") + " IN (" +
+                                     placeholders(values.size()) + ")"));
+    const std::string path = "$." + field;
+    count.bind(1, user).bind(2, path);
+    for (size_t i = 0; i < values.size(); ++i)
+        count.bind(static_cast<int>(i) + 3, values[i]);
+    return count.step() == SQLITE_ROW ? std::stoul(count.column(0)) : 0;
+}
+
+bool SandboxReadPool::Lease::newestWhere(const std::string& table, const std::string& user, const std::string& field,
+                                         const std::vector<std::string>& values, size_t skip, size_t take,
+                                         const RowVisitor& each, std::string& error)
+{
+    sqlite3_stmt* prepared = statement("SELECT key, body FROM " + SandboxStatement::quoted(table) +
+                                       " WHERE user = ? AND " + fieldOf("json_extract") + " IN (" +
+                                       placeholders(values.size()) + ") ORDER BY rowid DESC LIMIT ? OFFSET ?");
+    if (!prepared)
+        return true;
+    SandboxStatement rows(prepared);
+    const std::string path = "$." + field;
+    rows.bind(1, user).bind(2, path);
+    const int count = static_cast<int>(values.size());
+    for (int i = 0; i < count; ++i)
+        rows.bind(i + 3, values[static_cast<size_t>(i)]);
+    sqlite3_bind_int64(prepared, count + 3, static_cast<sqlite3_int64>(take));
+    sqlite3_bind_int64(prepared, count + 4, static_cast<sqlite3_int64>(skip));
+    return eachRow(rows, table, each, error);
+}
+
+std::optional<std::string> SandboxReadPool::Lease::keyWithoutText(const std::string& table, const std::string& user,
+                                                                  const std::string& field)
+{
+    SandboxStatement row(statement("SELECT key FROM " + SandboxStatement::quoted(table) + " WHERE user = ? AND " +
+                                   fieldOf("json_type") + " IS NOT 'text' LIMIT 1"));
+    const std::string path = "$." + field;
+    if (!row.ok() || row.bind(1, user).bind(2, path).step() != SQLITE_ROW)
+        return std::nullopt;
+    return row.column(0);
+}

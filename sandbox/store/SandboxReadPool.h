@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+class SandboxStatement;
+
+// Connections that only read the store file, kept for reuse: each reader takes one for a request
+// and reads in one transaction of the write-ahead log, so that it sees what was committed when it
+// began, beside the committer's writes and whatever else holds the file's write lock, and never
+// waits for them.
+class SandboxReadPool {
+public:
+    explicit SandboxReadPool(std::string path);
+    ~SandboxReadPool();
+    SandboxReadPool(const SandboxReadPool&) = delete;
+    SandboxReadPool& operator=(const SandboxReadPool&) = delete;
+
+    // Calls `each` with a row's key and body; a body it cannot take throws (see Lease).
+    using RowVisitor = std::function<void(const std::string& key, const std::string& body)>;
+
+    // One connection for one reader, in one read transaction, given back when it goes.
+    class Lease {
+    public:
+        ~Lease();
+        Lease(Lease&& other) noexcept;
+        Lease(const Lease&) = delete;
+        Lease& operator=(const Lease&) = delete;
+        Lease& operator=(Lease&&) = delete;
+
+        // A user's rows of a table, oldest first. A table not made yet holds none. False with the
+        // reason (the table and key named) when a row is too long, nested too deep, or `each` throws.
+        bool rowsOf(const std::string& table, const std::string& user, const RowVisitor& each, std::string& error);
+        // A row's body; none when there is no such row.
+        std::optional<std::string> body(const std::string& table, const std::string& key);
+        // How many of a user's rows hold one of `values` as the text of their body's `field`.
+        size_t countWhere(const std::string& table, const std::string& user, const std::string& field,
+                          const std::vector<std::string>& values);
+        // Of those, newest first, `skip` left out and then at most `take`; checked as rowsOf says.
+        bool newestWhere(const std::string& table, const std::string& user, const std::string& field,
+                         const std::vector<std::string>& values, size_t skip, size_t take, const RowVisitor& each,
+                         std::string& error);
+        // The key of the first row of a user that is not JSON or whose `field` is not a text.
+        std::optional<std::string> keyWithoutText(const std::string& table, const std::string& user,
+                                                  const std::string& field);
+
+    private:
+        friend class SandboxReadPool;
+        struct Connection;
+        Lease(SandboxReadPool& pool, std::unique_ptr<Connection> connection);
+        sqlite3_stmt* statement(const std::string& sql);
+        bool eachRow(SandboxStatement& rows, const std::string& table, const RowVisitor& each, std::string& error);
+
+        SandboxReadPool* m_pool;
+        std::unique_ptr<Connection> m_connection;
+    };
+
+    // A connection in a read transaction of its own; null when the file cannot be opened.
+    std::optional<Lease> lease(std::string& error);
+
+private:
+    std::string m_path;
+    std::mutex m_mutex;
+    std::vector<std::unique_ptr<Lease::Connection>> m_idle;
+};

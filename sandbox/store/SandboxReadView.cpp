@@ -1,0 +1,139 @@
+#include "SandboxReadView.h"
+
+#include "SandboxState.h"
+#include "SandboxStoreFile.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <utility>
+
+SandboxReadView::SandboxReadView(const SandboxState& state, SandboxReadPool::Lease* lease, SandboxClock clock)
+    : m_state(state), m_lease(lease), m_clock(std::move(clock))
+{
+}
+
+const nlohmann::json& SandboxReadView::data(const std::string& name) const
+{
+    return m_state.sampleData().data(name);
+}
+
+void SandboxReadView::fail(const std::string& error) const
+{
+    throw SandboxStoreError("the sandbox store in " + m_state.storeFolder() + " cannot be used: " + error);
+}
+
+std::string SandboxReadView::named(const std::string& table, const std::string& key, const std::string& why)
+{
+    return "its row " + key + " of " + table + " does not hold what this build reads (" + why + ")";
+}
+
+void SandboxReadView::rowsOf(const std::string& store, const std::string& table, const std::string& user,
+                             const SandboxRowVisitor& each) const
+{
+    const std::string name = store + "_" + table;
+    std::string error;
+    if (!m_lease) {
+        m_state.eachRowOfUser(store, table, user, [&](const std::string& key, const nlohmann::json& body) {
+            try {
+                each(key, body);
+            } catch (const std::exception& failure) {
+                error = error.empty() ? named(name, key, failure.what()) : error;
+            }
+        });
+        if (!error.empty())
+            fail(error);
+        return;
+    }
+    const auto parsed = [&](const std::string& key, const std::string& body) { each(key, m_state.rowBody(body)); };
+    if (!m_lease->rowsOf(name, user, parsed, error))
+        fail(error);
+}
+
+std::optional<nlohmann::json> SandboxReadView::row(const std::string& store, const std::string& table,
+                                                   const std::string& key, const SandboxRowVisitor& check) const
+{
+    std::optional<nlohmann::json> found;
+    try {
+        if (!m_lease) {
+            found = m_state.rowOf(store, table, key);
+        } else if (const auto body = m_lease->body(store + "_" + table, key)) {
+            if (SandboxStoreFile::nestsDeeperThan(*body, SandboxStoreFile::kMostRowDepth))
+                throw std::runtime_error("nested too deep");
+            found = m_state.rowBody(*body);
+        }
+        if (found && check)
+            check(key, *found);
+    } catch (const std::exception& failure) {
+        fail(named(store + "_" + table, key, failure.what()));
+    }
+    return found;
+}
+
+namespace {
+
+// Whether a row's `field` is one of the texts `values`.
+bool holdsOneOf(const nlohmann::json& body, const std::string& field, const std::vector<std::string>& values)
+{
+    const auto found = body.is_object() ? body.find(field) : body.end();
+    return found != body.end() && found->is_string() &&
+           std::find(values.begin(), values.end(), found->get_ref<const std::string&>()) != values.end();
+}
+
+} // namespace
+
+size_t SandboxReadView::countWhere(const std::string& store, const std::string& table, const std::string& user,
+                                   const std::string& field, const std::vector<std::string>& values,
+                                   const std::string& why) const
+{
+    const std::string name = store + "_" + table;
+    if (m_lease) {
+        if (const auto damaged = m_lease->keyWithoutText(name, user, field))
+            fail(named(name, *damaged, why));
+        return m_lease->countWhere(name, user, field, values);
+    }
+    size_t total = 0;
+    std::string error;
+    m_state.eachRowOfUser(store, table, user, [&](const std::string& key, const nlohmann::json& body) {
+        const auto found = body.is_object() ? body.find(field) : body.end();
+        if ((found == body.end() || !found->is_string()) && error.empty())
+            error = named(name, key, why);
+        total += holdsOneOf(body, field, values) ? 1 : 0;
+    });
+    if (!error.empty())
+        fail(error);
+    return total;
+}
+
+void SandboxReadView::newestWhere(const std::string& store, const std::string& table, const std::string& user,
+                                  const std::string& field, const std::vector<std::string>& values, size_t skip,
+                                  size_t take, const SandboxRowVisitor& each) const
+{
+    const std::string name = store + "_" + table;
+    std::string error;
+    if (m_lease) {
+        const auto parsed = [&](const std::string& key, const std::string& body) { each(key, m_state.rowBody(body)); };
+        if (!m_lease->newestWhere(name, user, field, values, skip, take, parsed, error))
+            fail(error);
+        return;
+    }
+    // Counted first, then only the page's rows kept: newest first is counted from the end.
+    size_t fromNewest = 0;
+    m_state.eachRowOfUser(store, table, user, [&](const std::string&, const nlohmann::json& body) {
+        fromNewest += holdsOneOf(body, field, values) ? 1 : 0;
+    });
+    std::vector<std::pair<std::string, nlohmann::json>> page;
+    m_state.eachRowOfUser(store, table, user, [&](const std::string& key, const nlohmann::json& body) {
+        if (!holdsOneOf(body, field, values))
+            return;
+        --fromNewest;
+        if (fromNewest >= skip && fromNewest < skip + take)
+            page.emplace_back(key, body);
+    });
+    for (auto it = page.rbegin(); it != page.rend(); ++it) {
+        try {
+            each(it->first, it->second);
+        } catch (const std::exception& failure) {
+            fail(named(name, it->first, failure.what()));
+        }
+    }
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "SandboxClock.h"
+#include "SandboxReadPool.h"
+#include "SandboxRows.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+class SandboxState;
+
+// What a request that only reads sees: the rows committed, "today", and the sample data. It offers
+// nothing that changes a row, so that a handler given it cannot write. With a store file, the rows
+// come from one read transaction of the file (SandboxReadPool), beside the writers and never behind
+// them; with the state in memory alone (where every change is committed at once), from the stores'
+// rows in memory, while the state's lock is held shared.
+class SandboxReadView {
+public:
+    SandboxReadView(const SandboxState& state, SandboxReadPool::Lease* lease, SandboxClock clock);
+
+    const SandboxClock& clock() const { return m_clock; }
+    // The sample data file "<name>.json" of the data folder; null when missing or invalid.
+    const nlohmann::json& data(const std::string& name) const;
+
+    // A user's rows of a store's table, oldest first. A row that is too long, nested too deep, or
+    // that `each` refuses (throws) is named with its table and key in a SandboxStoreError.
+    void rowsOf(const std::string& store, const std::string& table, const std::string& user,
+                const SandboxRowVisitor& each) const;
+    // A row of a store's table; none when there is no such row. A row that is not JSON, or that
+    // `check` refuses (throws), is named as rowsOf says.
+    std::optional<nlohmann::json> row(const std::string& store, const std::string& table, const std::string& key,
+                                      const SandboxRowVisitor& check = nullptr) const;
+    // How many rows of a user hold one of the texts `values` as their body's `field`. A row of the
+    // user whose `field` is not a text is named, with `why`, as rowsOf says, so that none is left
+    // out unsaid.
+    size_t countWhere(const std::string& store, const std::string& table, const std::string& user,
+                      const std::string& field, const std::vector<std::string>& values, const std::string& why) const;
+    // Those rows newest first, `skip` left out and then at most `take`, each checked by `each` as
+    // rowsOf says; the others are not read.
+    void newestWhere(const std::string& store, const std::string& table, const std::string& user,
+                     const std::string& field, const std::vector<std::string>& values, size_t skip, size_t take,
+                     const SandboxRowVisitor& each) const;
+
+private:
+    [[noreturn]] void fail(const std::string& error) const;
+    // A row's problem as the store file names it.
+    static std::string named(const std::string& table, const std::string& key, const std::string& why);
+
+    const SandboxState& m_state;
+    SandboxReadPool::Lease* m_lease;
+    SandboxClock m_clock;
+};
