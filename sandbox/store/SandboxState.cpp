@@ -492,7 +492,7 @@ void SandboxState::eachRowOfUser(const std::string& store, const std::string& ta
     if (kind == tables.end())
         return;
     slot->second->each(table, [&](const std::string& key, const nlohmann::json& body) {
-        if ((kind->keyedByUser ? key : columnText(body, kind->userField)) == user)
+        if ((kind->keyedByUser ? key : sandboxColumnText(body, kind->userField)) == user)
             each(key, body);
     });
 }
