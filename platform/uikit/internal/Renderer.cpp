@@ -5,6 +5,7 @@
 #include "CairoBridge.h"
 #include "CornerClips.h"
 #include "DevicePixels.h"
+#include "FrameDamage.h"
 #include "GroupBackingStore.h"
 #include "ImageDrawing.h"
 #include "ImageSurfaces.h"
@@ -710,7 +711,8 @@ size_t UIRenderer::lastGroupPixelCount()
 }
 
 UIFrameBuffer::UIFrameBuffer(int pixelWidth, int pixelHeight)
-    : m_surface(ImageSurfaces::create(std::max(1, pixelWidth), std::max(1, pixelHeight)))
+    : m_surface(ImageSurfaces::create(std::max(1, pixelWidth), std::max(1, pixelHeight))),
+      m_damage(std::make_unique<FrameDamage>())
 {
 }
 
@@ -723,7 +725,7 @@ void UIFrameBuffer::render(UIView& view)
 {
     view.layoutIfNeeded();
     const auto areas =
-        m_damage.collect(view, cairo_image_surface_get_width(m_surface), cairo_image_surface_get_height(m_surface));
+        m_damage->collect(view, cairo_image_surface_get_width(m_surface), cairo_image_surface_get_height(m_surface));
     UIRenderer::renderToSurface(view, m_surface, areas);
 }
 

@@ -1,10 +1,13 @@
 #pragma once
 
-#include "FrameDamage.h"
-
 #include <memory>
 #include <string>
 #include <vector>
+
+typedef struct _cairo cairo_t;
+typedef struct _cairo_surface cairo_surface_t;
+typedef struct _cairo_rectangle_int cairo_rectangle_int_t;
+class FrameDamage;
 class UIImage;
 class UIView;
 
@@ -56,5 +59,5 @@ public:
 
 private:
     cairo_surface_t* m_surface = nullptr;
-    FrameDamage m_damage;
+    std::unique_ptr<FrameDamage> m_damage;
 };

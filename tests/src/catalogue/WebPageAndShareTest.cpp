@@ -117,8 +117,9 @@ TEST_F(WebPageTest, TheSpringPageLinksNameTheProductsTheyOpen)
     std::set<std::string> opened;
     for (double y = page.origin.y + 2; y < page.origin.y + 400 && navigation->topViewController() == screen; y += 3) {
         ASSERT_TRUE(tapAt(CGPointMake(page.origin.x + 30, y)));
-        // The page looks up the link under the tap; its answer comes on the run loop.
-        PageAnswers::settle(screen->webView()->page());
+        // The page is asked what the tap reaches, runs its click handlers, then is asked for the
+        // link; each answer comes on the run loop.
+        ASSERT_TRUE(ScriptAnswers::tapHandled(screen->webView()));
         advance(1);
         auto detail = std::dynamic_pointer_cast<GuaranteeDetailViewController>(navigation->topViewController());
         if (!detail)
