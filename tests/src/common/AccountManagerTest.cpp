@@ -260,6 +260,7 @@ TEST_F(AccountManagerTest, SignInWritesTheProfileBeforeTheFlag)
     // When the profile cannot be written, the flag stays down.
     AccountManager::saveLoginStatus(false);
     AccountManager::clearUserInfo();
+    FileWriteQueue::waitUntilWritten(AccountManager::userInfoPath()); // the removal goes off the main thread
     std::filesystem::create_directories(AccountManager::userInfoPath() + "/blocked"); // a folder in the way
     EXPECT_FALSE(AccountManager::saveLoginUser(model));
     EXPECT_FALSE(NSUserDefaults::standardUserDefaults().boolForKey("LoginStatus"));
