@@ -664,18 +664,18 @@ double payAndSurrender(httplib::Client& client, const BenchUser& user, const std
     if (!step("order", pathOf("createLocalOrder"), orderOf(user, person, 2), ordered))
         return -1;
     const std::string policyNo = textOf(ordered.msg, "policyNo");
-    const bool ok = !policyNo.empty() && pay(client, user, policyNo, why, timed) &&
-                    step("surrender", "/travonix/policy/surrender", {{"policyNo", policyNo}, {"type", "1"}},
-                         surrendered) &&
-                    step("delete", "/travonix/policy/deletePolicy",
-                         {{"policyNosJson", json::array({policyNo}).dump()}}, deleted);
+    const bool ok =
+        !policyNo.empty() && pay(client, user, policyNo, why, timed) &&
+        step("surrender", "/travonix/policy/surrender", {{"policyNo", policyNo}, {"type", "1"}}, surrendered) &&
+        step("delete", "/travonix/policy/deletePolicy", {{"policyNosJson", json::array({policyNo}).dump()}}, deleted);
     return ok ? millisecondsSince(start) : -1;
 }
 
 // The wallet rows of a kind ("0" payments, "1" refunds) the user is shown, over every month.
 size_t walletRows(httplib::Client& client, const BenchUser& user, const char* kind)
 {
-    const Answer months = ask(client, user, pathOf("selectByTransactionType"), {{"userid", user.userId}, {"type", kind}});
+    const Answer months =
+        ask(client, user, pathOf("selectByTransactionType"), {{"userid", user.userId}, {"type", kind}});
     size_t rows = 0;
     if (months.done() && months.msg.is_array())
         for (const auto& month : months.msg)
@@ -716,8 +716,9 @@ void BM_PaymentHistory(benchmark::State& state)
                 const double history = payAndSurrender(*client, old, oldPerson, why, [&](const char* kind, double ms) {
                     longerKinds[kind].push_back(ms);
                 });
-                const double none = payAndSurrender(*client, fresh, freshPerson, why,
-                                                    [&](const char* kind, double ms) { newerKinds[kind].push_back(ms); });
+                const double none = payAndSurrender(*client, fresh, freshPerson, why, [&](const char* kind, double ms) {
+                    newerKinds[kind].push_back(ms);
+                });
                 ok = history >= 0 && none >= 0;
                 longer.push_back(history);
                 newer.push_back(none);

@@ -377,11 +377,10 @@ void UIWebView::followDocument(JSContext& context) const
         auto self = std::const_pointer_cast<UIWebView>(std::static_pointer_cast<const UIWebView>(weak.lock()));
         return self && self->m_context.get() == shown ? self : nullptr;
     };
-    context.setDocumentHandler(
-        [shownBy, shown = &context](const std::string& title, const std::string& background) {
-            if (auto self = shownBy(shown))
-                self->showDocument({title, background});
-        });
+    context.setDocumentHandler([shownBy, shown = &context](const std::string& title, const std::string& background) {
+        if (auto self = shownBy(shown))
+            self->showDocument({title, background});
+    });
     context.setRestartHandler([shownBy, shown = &context](JSContext& restarted) {
         if (auto self = shownBy(shown))
             self->restoreDocument(restarted);
@@ -712,14 +711,14 @@ void UIWebView::refreshFromDocument(std::function<void()> then)
 {
     auto context = javaScriptContext();
     std::weak_ptr<UIResponder> weakSelf = weak_from_this();
-    documentState(*context, [weakSelf, shown = context.get(), then = std::move(then)](
-                                const std::optional<DocumentState>& state) {
-        auto self = std::static_pointer_cast<UIWebView>(weakSelf.lock());
-        if (self && state && self->m_context.get() == shown)
-            self->showDocument(*state);
-        if (then)
-            then();
-    });
+    documentState(*context,
+                  [weakSelf, shown = context.get(), then = std::move(then)](const std::optional<DocumentState>& state) {
+                      auto self = std::static_pointer_cast<UIWebView>(weakSelf.lock());
+                      if (self && state && self->m_context.get() == shown)
+                          self->showDocument(*state);
+                      if (then)
+                          then();
+                  });
 }
 
 void UIWebView::showDocument(const DocumentState& state)

@@ -26,7 +26,7 @@ struct SandboxHTTP::Connection {
     std::optional<httplib::Request> request;
     std::optional<httplib::Response> waiting;       // set aside until it may be finished
     std::function<void(httplib::Response&)> finish; // makes it final then
-    size_t counted = 0; // of its body's bytes, those counted against its address and the total
+    size_t counted = 0;      // of its body's bytes, those counted against its address and the total
     bool bodyUnread = false; // answered from its headers while a body was still to come
 };
 

@@ -64,4 +64,3 @@ void SandboxLimits::loadRow(const std::string&, const std::string& key, const nl
 {
     m_uses[key] = body.at("uses").get<std::vector<double>>();
 }
-

@@ -140,4 +140,3 @@ void SandboxSessions::loadRow(const std::string&, const std::string& key, const 
     m_byUser[session.userId].insert(key);
     m_sessions[key] = std::move(session);
 }
-

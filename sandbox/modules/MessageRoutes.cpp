@@ -163,7 +163,7 @@ private:
     }
 
     SandboxState& m_state;
-    std::map<std::string, std::vector<json>> m_messages; // by user, newest first
+    std::map<std::string, std::vector<json>> m_messages;    // by user, newest first
     std::unordered_map<std::string, std::string> m_ownerOf; // a message's id to its user
     long long m_lastId = 0;
     std::string m_key;

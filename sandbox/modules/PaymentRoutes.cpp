@@ -18,9 +18,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <iterator>
 #include <list>
 #include <map>
-#include <iterator>
 #include <optional>
 #include <set>
 #include <string>
@@ -64,11 +64,11 @@ public:
             auto& open = m_open[owner];
             for (auto tradeNo = open.begin(); tradeNo != open.end();) {
                 json& earlier = *m_trades.at(*tradeNo).payment;
-                const bool voided = isOpen(earlier) && std::any_of(payment["policyNos"].begin(),
-                                                                   payment["policyNos"].end(), [&](const json& number) {
-                                                                       return earlier["orders"].contains(
-                                                                           number.get<std::string>());
-                                                                   });
+                const bool voided =
+                    isOpen(earlier) &&
+                    std::any_of(payment["policyNos"].begin(), payment["policyNos"].end(), [&](const json& number) {
+                        return earlier["orders"].contains(number.get<std::string>());
+                    });
                 if (voided) {
                     earlier["void"] = true;
                     m_state.changed(kStoreName, "payments", *tradeNo);
@@ -137,8 +137,8 @@ private:
         json* payment; // in its user's list, which never lets one go
     };
     SandboxState& m_state;
-    std::map<std::string, std::list<json>> m_byUser;  // the users whose rows were read
-    std::unordered_map<std::string, Trade> m_trades;  // by trade number
+    std::map<std::string, std::list<json>> m_byUser;     // the users whose rows were read
+    std::unordered_map<std::string, Trade> m_trades;     // by trade number
     std::map<std::string, std::set<std::string>> m_open; // each user's trades that may still be open
 };
 

@@ -517,4 +517,3 @@ void AccountStore::loadRow(const std::string& table, const std::string& key, jso
         m_contactNumbers[key] = body.at("telephone").get<std::string>();
     }
 }
-

@@ -150,4 +150,3 @@ void CatalogueStore::loadRow(const std::string& table, const std::string& key, c
         m_favorites.push_back(body);
     }
 }
-

@@ -230,5 +230,3 @@ void FlightOrderStore::checkRow(const std::string& key, const nlohmann::json& bo
         (body.contains("flightuser") && !body.at("flightuser").is_array()))
         throw std::runtime_error("a trip order is an object with its id and a list of passengers");
 }
-
-

@@ -759,4 +759,3 @@ void OrderStore::loadRow(const std::string&, const std::string&, const json& bod
     // The one table read at the start: the orders and policies are read one user at a time.
     m_samples = Samples{body.at("baseURL").get<std::string>(), body.at("day").get<double>()};
 }
-

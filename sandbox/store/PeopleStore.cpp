@@ -173,5 +173,3 @@ std::optional<json> PeopleStore::row(const std::string& table, const std::string
             return person;
     return std::nullopt;
 }
-
-

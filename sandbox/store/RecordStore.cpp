@@ -180,11 +180,7 @@ void RecordStore::addPointsRow(const std::string& userId, long long points, bool
 {
     const std::string id = m_state.nextId();
     changed("points", id);
-    json row = {{"id", id},
-                {"userid", userId},
-                {"idate", millis},
-                {"integralcount", points},
-                {"type", added ? 2 : 1}};
+    json row = {{"id", id}, {"userid", userId}, {"idate", millis}, {"integralcount", points}, {"type", added ? 2 : 1}};
     if (owed > 0)
         row["oweintegral"] = owed;
     m_points.add(std::move(row));
@@ -209,8 +205,8 @@ void RecordStore::changed(const char* table, const std::string& key)
 
 std::vector<SandboxTable> RecordStore::tables()
 {
-    return {{"payments", "buyuserid", {}}, {"refunds", "buyuserid", {}},      {"points", "userid", {}},
-            {"earnings", "userId", {"creditDate"}}, {"paidAt", "", {}}, {"owed", "", {}, true}};
+    return {{"payments", "buyuserid", {}},          {"refunds", "buyuserid", {}}, {"points", "userid", {}},
+            {"earnings", "userId", {"creditDate"}}, {"paidAt", "", {}},           {"owed", "", {}, true}};
 }
 
 const RecordRows* RecordStore::recordsOf(const std::string& table) const
@@ -285,4 +281,3 @@ void RecordStore::loadRow(const std::string& table, const std::string& key, json
         m_owed[key] = body.at("points").get<long long>();
     }
 }
-

@@ -59,8 +59,7 @@ void accounts(Splitter& rows, const json& document)
 {
     rows.putEach("users", document.at("users"), "id", "id", {"telephone"});
     for (const auto& identity : document.at("social"))
-        rows.put("social",
-                 sandboxColumnText(identity, "userId") + "/" + sandboxColumnText(identity, "platform"),
+        rows.put("social", sandboxColumnText(identity, "userId") + "/" + sandboxColumnText(identity, "platform"),
                  identity, "userId", {"openid"});
     rows.putEach("codes", document.at("codes"), "target");
     for (const auto& email : document.at("verified"))

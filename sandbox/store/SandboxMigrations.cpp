@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <cctype>
 #include <iterator>
-#include <utility>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -38,8 +38,7 @@ std::string payerOf(SandboxLayoutRows& rows, const json& payment)
     if (!numbers.is_array() || numbers.empty() || !numbers.front().is_string())
         return {};
     const bool trip = payment.value("trip", false);
-    return rows.userOf(trip ? "tripOrders_orders" : "orders_orders", numbers.front().get<std::string>())
-        .value_or("");
+    return rows.userOf(trip ? "tripOrders_orders" : "orders_orders", numbers.front().get<std::string>()).value_or("");
 }
 
 // 3 -> 4: accounts, payments, codes and password guesses found by their user.
@@ -93,10 +92,9 @@ void foldedEmails(SandboxLayoutRows& rows)
 // first.
 void recordRows(SandboxLayoutRows& rows)
 {
-    for (const auto& [table, userField] : {std::pair{"records_payments", "buyuserid"},
-                                           std::pair{"records_refunds", "buyuserid"},
-                                           std::pair{"records_points", "userid"},
-                                           std::pair{"messages_messages", "userid"}}) {
+    for (const auto& [table, userField] :
+         {std::pair{"records_payments", "buyuserid"}, std::pair{"records_refunds", "buyuserid"},
+          std::pair{"records_points", "userid"}, std::pair{"messages_messages", "userid"}}) {
         // A row of another shape is left as it is, to be named when it is read.
         std::vector<Row> records;
         std::vector<std::string> lists;

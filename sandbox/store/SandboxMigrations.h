@@ -18,4 +18,4 @@ namespace SandboxMigrations {
 // Runs the steps from layout `from` to this build's; false with the reason (the step and the row
 // named) when one fails.
 bool run(sqlite3* db, int from, std::string& error);
-}
+} // namespace SandboxMigrations

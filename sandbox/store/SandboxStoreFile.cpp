@@ -96,9 +96,8 @@ std::unique_ptr<SandboxStoreFile> SandboxStoreFile::open(const std::string& fold
         error = where + " cannot be used: " + reason;
         return nullptr;
     }
-    SandboxCommitter::File written{
-        path, [raw = file.get()](const std::string& table) { return raw->hasTable(table); },
-        [raw = file.get()](const std::set<std::string>& tables) { raw->written(tables); }};
+    SandboxCommitter::File written{path, [raw = file.get()](const std::string& table) { return raw->hasTable(table); },
+                                   [raw = file.get()](const std::set<std::string>& tables) { raw->written(tables); }};
     file->m_committer = SandboxCommitter::open(std::move(written), reason);
     if (!file->m_committer) {
         error = where + " cannot be opened: " + reason;
@@ -181,7 +180,9 @@ bool SandboxStoreFile::prepareLayout(std::string& error)
     if (version < kSchemaVersion) {
         if (!SandboxMigrations::run(m_db, version, error))
             return fail(error + "; nothing was changed");
-        if (!Use(statement("UPDATE meta SET value = ? WHERE key = 'schema'")).bind(1, std::to_string(kSchemaVersion)).run())
+        if (!Use(statement("UPDATE meta SET value = ? WHERE key = 'schema'"))
+                 .bind(1, std::to_string(kSchemaVersion))
+                 .run())
             return fail(sqlite3_errmsg(m_db));
     }
     bool anyRow = false;

@@ -198,4 +198,3 @@ void SandboxUploads::loadRow(const std::string& table, const std::string& key, c
                          body.at("kept").get<bool>(),
                          body.at("keptUntil").get<double>()};
 }
-

@@ -1,7 +1,8 @@
 // The stand-in server started on its own on a store of each older layout: the file is brought to this
 // build's layout when opened, before any request, one step a layout, and holds none of the older shapes;
-// a row it cannot read is left to be named to its user, and its users are then served what they kept (a sign-in by e-mail address, an electronic policy's link, a
-// code sent before, the wallet's and points records and the messages, each now a row of its own).
+// a row it cannot read is left to be named to its user, and its users are then served what they kept (a sign-in by
+// e-mail address, an electronic policy's link, a code sent before, the wallet's and points records and the messages,
+// each now a row of its own).
 #include "StoredSandboxTest.h"
 
 #include "SandboxStoreFile.h"
@@ -139,7 +140,8 @@ TEST_F(SandboxLayoutsTest, AStoreOfEachOlderLayoutIsBroughtToThisOneWhenOpenedAn
         // Its users are served what they kept.
         EXPECT_EQ(fetch(link).rfind("%PDF", 0), 0u) << "the e-policy link";
         for (const char* email : {"company@travonix.test", kWrittenEmail}) {
-            const auto company = postSigned(path("loginOfCompany"), {{"email", email}, {"password", md5Hex("abc12345")}});
+            const auto company =
+                postSigned(path("loginOfCompany"), {{"email", email}, {"password", md5Hex("abc12345")}});
             EXPECT_TRUE(succeeded(company)) << email << ": " << answerOf(company);
         }
         EXPECT_EQ(answerOf(postSigned(path("registerOfCompany"),

@@ -160,11 +160,9 @@ protected:
     // A traveller's account registered for `phone` with the code sent to it.
     httplib::Result registerTraveller(const std::string& phone, const std::string& code)
     {
-        return postSigned(path("registerAccount"), {{"phone", phone},
-                                                    {"type", "1"},
-                                                    {"code", code},
-                                                    {"password", md5Hex("abc12345")},
-                                                    {"nickname", "小郑"}});
+        return postSigned(
+            path("registerAccount"),
+            {{"phone", phone}, {"type", "1"}, {"code", code}, {"password", md5Hex("abc12345")}, {"nickname", "小郑"}});
     }
     // The document numbers of the caller's frequent travellers.
     std::set<std::string> travellerNumbers(const Caller& caller)

@@ -6,8 +6,8 @@
 #include <nlohmann/json.hpp>
 
 #include <cctype>
-#include <cstdint>
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <mutex>

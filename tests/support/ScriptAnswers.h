@@ -16,8 +16,7 @@ namespace ScriptAnswers {
 inline constexpr double kPatience = 60;
 
 // A script's value as the web view answers it ("" when none came in time).
-inline std::string evaluate(const std::shared_ptr<UIWebView>& web, const std::string& script,
-                            double limit = kPatience)
+inline std::string evaluate(const std::shared_ptr<UIWebView>& web, const std::string& script, double limit = kPatience)
 {
     auto answer = std::make_shared<std::optional<std::string>>();
     web->stringByEvaluatingJavaScriptFromString(script, [answer](const std::string& value) { *answer = value; });
@@ -26,8 +25,7 @@ inline std::string evaluate(const std::shared_ptr<UIWebView>& web, const std::st
 }
 
 // A script's completion value (undefined when none came in time).
-inline JSValue evaluate(const std::shared_ptr<JSContext>& context, const std::string& script,
-                        double limit = kPatience)
+inline JSValue evaluate(const std::shared_ptr<JSContext>& context, const std::string& script, double limit = kPatience)
 {
     auto answer = std::make_shared<std::optional<JSValue>>();
     context->evaluateScript(script, [answer](const JSValue& value) { *answer = value; });

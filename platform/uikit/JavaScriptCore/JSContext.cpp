@@ -4,7 +4,6 @@
 #include "NSLog.h"
 #include "internal/web/RendererHost.h"
 #include "internal/web/RendererMessage.h"
-#include "internal/web/RendererMessage.h"
 
 #include <algorithm>
 #include <exception>

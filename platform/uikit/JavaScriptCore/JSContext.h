@@ -131,8 +131,8 @@ private:
     JSValue completed(const std::optional<ScriptMessages::Outcome>& outcome, bool report);
 
     std::shared_ptr<RendererHost> m_host;
-    bool m_starting = false;       // the renderer has not said it is ready
-    std::deque<Step> m_queue;      // not sent yet
+    bool m_starting = false;  // the renderer has not said it is ready
+    std::deque<Step> m_queue; // not sent yet
     // Sent and not answered, by nesting: the last level's first step is the one the renderer runs;
     // each level after the first holds the steps asked while a script of the level before waited
     // for a method.

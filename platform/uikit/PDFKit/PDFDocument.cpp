@@ -7,8 +7,8 @@
 #include "NSLog.h"
 #include "UIColor.h"
 #include "UIFont.h"
-#include "internal/web/RendererMessage.h"
 #include "internal/web/RendererHost.h"
+#include "internal/web/RendererMessage.h"
 #include "internal/web/WebPage.h"
 
 #include <cairo.h>

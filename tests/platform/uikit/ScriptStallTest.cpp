@@ -31,9 +31,9 @@ TEST(ScriptStallTest, AMethodSlowerThanTheBudgetDoesNotStopAShortScript)
 {
     auto context = JSContext::create();
     context->setObject(std::make_shared<Stall>(), "Machine");
-    EXPECT_EQ(
-        ScriptAnswers::evaluate(context, "Machine.stall(); var s = 0; for (var i = 0; i < 20000; ++i) s += i; s").toNumber(),
-        199990000.0);
+    EXPECT_EQ(ScriptAnswers::evaluate(context, "Machine.stall(); var s = 0; for (var i = 0; i < 20000; ++i) s += i; s")
+                  .toNumber(),
+              199990000.0);
     EXPECT_EQ(context->restarts(), 0u);
     ScriptAnswers::evaluate(context, "Machine.stall(); for (;;) {}");
     EXPECT_EQ(context->restarts(), 1u);

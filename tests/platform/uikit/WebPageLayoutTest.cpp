@@ -3,8 +3,8 @@
 #include "PageAnswers.h"
 #include "PageBudgets.h"
 #include "ScreenTest.h"
-#include "StubServer.h"
 #include "ScriptAnswers.h"
+#include "StubServer.h"
 
 #include "NSFileManager.h"
 #include "Renderer.h"

@@ -1,8 +1,8 @@
 #include "PageAnswers.h"
 #include "PageBudgets.h"
 #include "PlatformTest.h"
-#include "StubServer.h"
 #include "ScriptAnswers.h"
+#include "StubServer.h"
 
 #include "JSContext.h"
 #include "NSFileManager.h"
@@ -324,8 +324,9 @@ TEST(PDFRendererTest, APDFLeavesARendererStartedForTheNextPage)
 TEST(JSContextTest, AScriptsMemoryIsBoundedByItsRenderer)
 {
     auto context = JSContext::create();
-    const JSValue caught = ScriptAnswers::evaluate(context, "var s = 'x'; try { for (var i = 0; i < 40; ++i) s = s + s; 'no "
-                                                   "limit'; } catch (e) { s = null; 'caught ' + e.name; }");
+    const JSValue caught =
+        ScriptAnswers::evaluate(context, "var s = 'x'; try { for (var i = 0; i < 40; ++i) s = s + s; 'no "
+                                         "limit'; } catch (e) { s = null; 'caught ' + e.name; }");
     EXPECT_NE(caught.toString(), "no limit");
     EXPECT_EQ(ScriptAnswers::evaluate(context, "'北京'.length + 1").toNumber(), 3);
 }

@@ -2,8 +2,8 @@
 // holds them.
 #include "CatalogueScreenTest.h"
 #include "PageBudgets.h"
-#include "ViewRelations.h"
 #include "ScriptAnswers.h"
+#include "ViewRelations.h"
 
 #include "UIButton.h"
 #include "UILabel.h"

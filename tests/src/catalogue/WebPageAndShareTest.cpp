@@ -1,7 +1,7 @@
 #include "../app/AppTestSupport.h"
 #include "PageAnswers.h"
-#include "ViewRelations.h"
 #include "ScriptAnswers.h"
+#include "ViewRelations.h"
 
 #include "JSContext.h"
 #include "UIApplication.h"

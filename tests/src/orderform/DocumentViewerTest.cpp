@@ -1,6 +1,6 @@
+#include "ScriptAnswers.h"
 #include "SubFormScreenTest.h"
 #include "ViewRelations.h"
-#include "ScriptAnswers.h"
 
 #include "JSContext.h"
 #include "NSFileManager.h"

@@ -11,8 +11,8 @@
 // goes. One idle renderer is kept, so that a page or a PDF does not wait for a program to start:
 // one started ahead when a web view is made, or as soon as a page or PDF took the one before
 // (RendererHost::start, the one way a renderer is started for either), or the one whose page went
-// well, which serves the next page in turn. A script context's renderer (Role::Scripts) runs its page scripts alone and lives
-// as long as the context: one is kept idle too, started ahead. Main thread only.
+// well, which serves the next page in turn. A script context's renderer (Role::Scripts) runs its page scripts alone and
+// lives as long as the context: one is kept idle too, started ahead. Main thread only.
 class RendererProcess {
 public:
     enum class Role { Pages, Scripts };

@@ -73,8 +73,8 @@ bool PDFPages::draw(size_t index, uint32_t width, uint32_t height, unsigned char
     if (index >= m_sizes.size() || width == 0 || height == 0 || !pixels)
         return false;
     const Size size = m_sizes[index];
-    cairo_surface_t* surface = cairo_image_surface_create_for_data(pixels, CAIRO_FORMAT_ARGB32, static_cast<int>(width),
-                                                                   static_cast<int>(height), static_cast<int>(width) * 4);
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(
+        pixels, CAIRO_FORMAT_ARGB32, static_cast<int>(width), static_cast<int>(height), static_cast<int>(width) * 4);
     cairo_t* cr = cairo_create(surface);
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);
