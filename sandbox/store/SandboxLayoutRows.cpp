@@ -21,14 +21,10 @@ sqlite3_stmt* SandboxLayoutRows::statement(const std::string& sql)
     return prepared;
 }
 
-bool SandboxLayoutRows::has(const std::string& table) const
+bool SandboxLayoutRows::has(const std::string& table)
 {
-    sqlite3_stmt* found = nullptr;
-    sqlite3_prepare_v2(m_db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?", -1, &found, nullptr);
-    SandboxStatement exists(found);
-    const bool has = exists.bind(1, table).step() == SQLITE_ROW;
-    sqlite3_finalize(found);
-    return has;
+    SandboxStatement exists(statement("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?"));
+    return exists.bind(1, table).step() == SQLITE_ROW;
 }
 
 std::vector<SandboxLayoutRows::Row> SandboxLayoutRows::rows(const std::string& table)

@@ -27,7 +27,7 @@ public:
     SandboxLayoutRows(const SandboxLayoutRows&) = delete;
     SandboxLayoutRows& operator=(const SandboxLayoutRows&) = delete;
 
-    bool has(const std::string& table) const;
+    bool has(const std::string& table);
     // Every row of a table that can be read, oldest first, its body read; none when there is no such
     // table. A row too long, nested too deep or not JSON is left as it is, to be named to the user
     // whose request reads it.
