@@ -99,6 +99,7 @@ TEST_P(PageCallLoopTest, APageOpensAtMostOneScreenAndNothingOnceClosed)
     // Its screen closed, what the page still calls does nothing.
     backToRoot();
     page.reset();
+    ASSERT_TRUE(letRepliesArrive()); // the detail's own requests end before the count starts
     sandbox->clearReceivedRequests();
     advance(2);
     ScriptAnswers::evaluate(web, "burst()");
