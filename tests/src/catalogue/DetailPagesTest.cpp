@@ -138,11 +138,15 @@ TEST_F(DetailPagesTest, TabsAndSwipesShowThePagesAndANewPlanShowsItsPageFirst)
     const auto product = productWithPlans(2);
     pages->setInsuranceModel(product);
     pages->setPlanModel(product.productplans->front());
-    ASSERT_TRUE(waitFor([&] { return !pages->webView1()->isLoading() && !pages->webView3()->isLoading(); }));
+    const auto shows = [](const auto& webView, const std::string& text) {
+        return !webView->isLoading() && webView->pageText().find(text) != std::string::npos;
+    };
+    // The three pages load side by side, the clauses' page among them: each is waited for.
+    ASSERT_TRUE(waitFor([&] {
+        return shows(pages->webView1(), "方案页 0") && shows(pages->webView2(), "条款正文") &&
+               shows(pages->webView3(), "须知正文");
+    }));
     settle();
-    EXPECT_NE(pages->webView1()->pageText().find("方案页 0"), std::string::npos);
-    EXPECT_NE(pages->webView2()->pageText().find("条款正文"), std::string::npos);
-    EXPECT_NE(pages->webView3()->pageText().find("须知正文"), std::string::npos);
     EXPECT_EQ(ScriptAnswers::evaluate(pages->webView2(), "document.body.style.background"), "#ffffff");
 
     const auto offset = [&] { return pages->scrollView()->contentOffset().x; };
