@@ -467,8 +467,9 @@ TEST(RendererMessageTest, AReaderTakesNoFieldPastItsMessageOrItsBound)
     const std::vector<Case> cases = {
         {"cut short", whole.substr(0, whole.size() - 1), 1024},
         {"a text longer than its bound", whole, 4},
-        {"a length past the message", std::string(1, char(Kind::Link)) + std::string("\1\0\0\0\xff\xff\xff\x7f", 8),
-         size_t(-1)},
+        {"a length past the message",
+         std::string(1, char(Kind::Link)) + std::string("\0\0\0\0\1\0\0\0\xff\xff\xff\x7f", 12), size_t(-1)},
+        {"no room for its id", std::string(1, char(Kind::Link)) + std::string("\0\0\0", 3), 1024},
         {"empty", std::string(), 1024},
     };
     for (const Case& c : cases) {
