@@ -299,10 +299,10 @@ protected:
 
 TEST_F(PageRendererTest, APageItsRendererNeverFinishesShowsAMessageWithARetryAndTheNextPageShows)
 {
-    // Formatting tags the parser opens again for every piece of the megabytes of text after them:
-    // the parser takes far longer than any budget, and the page has no text to fall back on.
-    WebPage::setTimeBudgets(1, 1);
-    const std::string hostile = repeated("<b>", 20000) + repeated("保障 plan text ", 200000);
+    // Formatting tags open around as much text as the parser reads: the parser looks through them
+    // for each character, seconds in all, and the page has no text to fall back on before it ends.
+    WebPage::setTimeBudgets(0.5, 0.5);
+    const std::string hostile = repeated("<b>", 500) + repeated("保障 plan text ", 1000000);
     load(hostile);
     ASSERT_TRUE(waitFor([&] { return showsFailure(); }, 20));
     EXPECT_TRUE(web->page()->failed());
@@ -434,7 +434,8 @@ TEST(PageWriterTest, APageIsParsedOnceAndAPagePastTheParsersBudgetIsReadAsFarAsI
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         {
-            const auto page = ParsedPage::parse(c.page, PageLimits::kParseBytes, PageLimits::kParseNodes);
+            const auto page =
+                ParsedPage::parse(c.page, PageLimits::kParseBytes, PageLimits::kParseNodes, PageLimits::kParseDepth);
             ASSERT_NE(page->document(), nullptr);
             EXPECT_EQ(page->cut(), c.pastTheBudget);
         }
@@ -446,6 +447,27 @@ TEST(PageWriterTest, APageIsParsedOnceAndAPagePastTheParsersBudgetIsReadAsFarAsI
         EXPECT_EQ(written.content.text.compare(0, 15, "开头的文字"), 0);
         EXPECT_LE(occurrences(written.html, "<div>"), PageLimits::kDepth);
         EXPECT_LE(occurrences(written.html, "<b ") + occurrences(written.html, "<p>"), PageLimits::kElements);
+    }
+}
+
+// The parser looks through the elements open around each character of text: a page's depth is
+// bounded in the parser, so megabytes of text under thousands of formatting tags cost it a few times
+// what the same text costs it flat, not thousands of times.
+TEST(PageWriterTest, TextUnderThousandsOfOpenTagsCostsTheParserAFewTimesTheSameTextFlat)
+{
+    const std::string text = repeated("保障 plan text ", 200000);
+    // The processor time of the parse, on this thread.
+    const auto parseSeconds = [](const std::string& page) {
+        const auto start = std::clock();
+        const auto parsed =
+            ParsedPage::parse(page, PageLimits::kParseBytes, PageLimits::kParseNodes, PageLimits::kParseDepth);
+        EXPECT_NE(parsed->document(), nullptr);
+        return double(std::clock() - start) / CLOCKS_PER_SEC;
+    };
+    const double flat = parseSeconds("<p>" + text + "</p>");
+    for (const size_t tags : {size_t{500}, size_t{20000}}) {
+        const double deep = parseSeconds(repeated("<b>", tags) + text);
+        EXPECT_LT(deep, 10 * flat + 0.1) << tags << " tags: flat " << flat << " s, under the tags " << deep << " s";
     }
 }
 

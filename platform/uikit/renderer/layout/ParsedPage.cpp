@@ -14,12 +14,13 @@ std::atomic<size_t> g_parsed{0};
 
 } // namespace
 
-std::unique_ptr<ParsedPage> ParsedPage::parse(std::string_view html, size_t bytes, size_t nodes)
+std::unique_ptr<ParsedPage> ParsedPage::parse(std::string_view html, size_t bytes, size_t nodes, size_t depth)
 {
     ++g_parsed;
     std::unique_ptr<ParsedPage> page(new ParsedPage);
     page->m_budget = bytes;
     page->m_nodeBudget = nodes;
+    page->m_depthBudget = depth;
     GumboOptions options = kGumboDefaultOptions;
     options.allocator = &ParsedPage::allocate;
     options.deallocator = &ParsedPage::deallocate;
@@ -50,13 +51,24 @@ size_t ParsedPage::parsedCount()
 void* ParsedPage::allocate(void* context, size_t size)
 {
     auto* self = static_cast<ParsedPage*>(context);
-    // Every node of the tree (element, text or comment) is one allocation of a node's size.
+    // Every node of the tree (element, text or comment) is one allocation of a node's size. The
+    // parser has placed a node in the tree before it makes the next one: the node made last is one
+    // level below its parent then. Only the parent's address is read of it, since an allocation of
+    // a node's size may be something else (whose "parent" is then no node made here).
     const bool node = size == sizeof(GumboNode);
-    if (node)
+    bool tooDeep = false;
+    if (node) {
         ++self->m_nodes;
+        if (self->m_lastNode) {
+            const auto parent = self->m_depths.find(static_cast<const GumboNode*>(self->m_lastNode)->parent);
+            const size_t depth = parent == self->m_depths.end() ? 0 : parent->second + 1;
+            self->m_depths[self->m_lastNode] = depth;
+            tooDeep = depth > self->m_depthBudget;
+        }
+    }
     size = (std::max<size_t>(size, 1) + kAlignment - 1) / kAlignment * kAlignment;
     self->m_used += size;
-    if (self->m_used > self->m_budget || self->m_nodes > self->m_nodeBudget)
+    if (self->m_used > self->m_budget || self->m_nodes > self->m_nodeBudget || tooDeep)
         std::longjmp(self->m_overBudget, 1);
     // Zeroed: a field the parser had not filled in when it stopped reads as none.
     void* pointer = nullptr;
@@ -75,6 +87,8 @@ void* ParsedPage::allocate(void* context, size_t size)
     }
     if (node && !self->m_firstNode)
         self->m_firstNode = pointer;
+    if (node)
+        self->m_lastNode = pointer;
     return pointer;
 }
 

@@ -4,19 +4,22 @@
 #include <cstddef>
 #include <memory>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 struct GumboInternalNode;
 struct GumboInternalOutput;
 
 // An HTML page as the HTML parser (gumbo, the parser the layout itself uses) builds its tree, in
-// memory of its own that the tree may fill only up to a budget of bytes and of nodes (the parser
-// looks through the open elements for most tags: a deep page costs it the square of its depth).
-// The page is parsed once: at the budget the parser is stopped, and the tree is what it built of
-// the page so far. The tree is dropped with the page at once, however deep it is.
+// memory of its own that the tree may fill only up to a budget of bytes, of nodes and of depth (the
+// parser looks through the open elements for most tags and for each character of text: a deep
+// page costs it its length times its depth). The page is parsed once: at the budget the parser is
+// stopped, and the tree is what it built of the page so far. The tree is dropped with the page at
+// once, however deep it is.
 class ParsedPage {
 public:
-    static std::unique_ptr<ParsedPage> parse(std::string_view html, size_t bytes, size_t nodes);
+    // `depth`: of elements, from the document's children.
+    static std::unique_ptr<ParsedPage> parse(std::string_view html, size_t bytes, size_t nodes, size_t depth);
     ~ParsedPage();
     ParsedPage(const ParsedPage&) = delete;
     ParsedPage& operator=(const ParsedPage&) = delete;
@@ -40,6 +43,9 @@ private:
     size_t m_budget = 0;
     size_t m_nodes = 0;
     size_t m_nodeBudget = 0;
+    size_t m_depthBudget = 0;
+    const void* m_lastNode = nullptr;                 // the node made last
+    std::unordered_map<const void*, size_t> m_depths; // of the nodes made before it, the document's 0
     const GumboInternalNode* m_document = nullptr;
     const void* m_firstNode = nullptr;
     bool m_cut = false;
