@@ -450,13 +450,14 @@ TEST(PageWriterTest, APageIsParsedOnceAndAPagePastTheParsersBudgetIsReadAsFarAsI
     }
 }
 
-// The parser looks through the elements open around each character of text: a page's depth is
-// bounded in the parser, so megabytes of text under thousands of formatting tags cost it a few times
-// what the same text costs it flat, not thousands of times.
+// The parser looks through the open elements down to the innermost formatting one for each
+// character of text: how deep a formatting element opens is bounded in the parser, so megabytes of
+// text under thousands of tags cost it a few times what the same text costs it flat, not thousands
+// of times.
 TEST(PageWriterTest, TextUnderThousandsOfOpenTagsCostsTheParserAFewTimesTheSameTextFlat)
 {
     const std::string text = repeated("保障 plan text ", 200000);
-    // The processor time of the parse, on this thread.
+    // The processor time of the parse (the process's: its other threads wait meanwhile).
     const auto parseSeconds = [](const std::string& page) {
         const auto start = std::clock();
         const auto parsed =
@@ -465,9 +466,14 @@ TEST(PageWriterTest, TextUnderThousandsOfOpenTagsCostsTheParserAFewTimesTheSameT
         return double(std::clock() - start) / CLOCKS_PER_SEC;
     };
     const double flat = parseSeconds("<p>" + text + "</p>");
-    for (const size_t tags : {size_t{500}, size_t{20000}}) {
-        const double deep = parseSeconds(repeated("<b>", tags) + text);
-        EXPECT_LT(deep, 10 * flat + 0.1) << tags << " tags: flat " << flat << " s, under the tags " << deep << " s";
+    const std::vector<std::pair<const char*, std::string>> cases = {
+        {"500 <b>", repeated("<b>", 500)},
+        {"20000 <b>", repeated("<b>", 20000)},
+        {"20000 <div> and a <b>", repeated("<div>", 20000) + "<b>"},
+    };
+    for (const auto& [what, tags] : cases) {
+        const double deep = parseSeconds(tags + text);
+        EXPECT_LT(deep, 10 * flat + 0.1) << what << ": flat " << flat << " s, under the tags " << deep << " s";
     }
 }
 

@@ -11,14 +11,15 @@ struct GumboInternalNode;
 struct GumboInternalOutput;
 
 // An HTML page as the HTML parser (gumbo, the parser the layout itself uses) builds its tree, in
-// memory of its own that the tree may fill only up to a budget of bytes, of nodes and of depth (the
-// parser looks through the open elements for most tags and for each character of text: a deep
-// page costs it its length times its depth). The page is parsed once: at the budget the parser is
-// stopped, and the tree is what it built of the page so far. The tree is dropped with the page at
-// once, however deep it is.
+// memory of its own that the tree may fill only up to a budget of bytes, of nodes and of how deep a
+// formatting element (b, i, a...) opens (the parser looks through the open elements for most tags,
+// and down to the innermost formatting element for each character of text: a page costs it its
+// length times that depth). The page is parsed once: at the budget the parser is stopped, and the
+// tree is what it built of the page so far. The tree is dropped with the page at once, however
+// deep it is.
 class ParsedPage {
 public:
-    // `depth`: of elements, from the document's children.
+    // `depth`: of a formatting element, counted from the document's children.
     static std::unique_ptr<ParsedPage> parse(std::string_view html, size_t bytes, size_t nodes, size_t depth);
     ~ParsedPage();
     ParsedPage(const ParsedPage&) = delete;
@@ -35,6 +36,7 @@ private:
     ParsedPage() = default;
     static void* allocate(void* self, size_t size);
     static void deallocate(void* self, void* pointer);
+    void place(const void* parent);
 
     std::vector<std::unique_ptr<char[]>> m_blocks;
     char* m_free = nullptr;
@@ -44,7 +46,9 @@ private:
     size_t m_nodes = 0;
     size_t m_nodeBudget = 0;
     size_t m_depthBudget = 0;
-    const void* m_lastNode = nullptr;                 // the node made last
+    const void* m_lastNode = nullptr; // the node made last
+    bool m_lastPlaced = false;        // its depth is known
+    bool m_tooDeep = false;
     std::unordered_map<const void*, size_t> m_depths; // of the nodes made before it, the document's 0
     const GumboInternalNode* m_document = nullptr;
     const void* m_firstNode = nullptr;
