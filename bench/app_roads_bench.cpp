@@ -17,11 +17,11 @@
 // 300 are shown and the list rests at its end (at least 40 flings): the flings that had a frame over
 // the goal, and the orders shown at the end.
 // BM_Road/ProductDetail: the Home tile 周末出游 tapped: the frames until the product's detail shows
-// its plan pages drawn by their renderers. Its worst frame is the longest the main thread is held
-// while a product detail opens (goal 16 ms: a frame of a 60 Hz display).
+// its plan pages read by their renderers, and a third of a second more. Its worst frame is the
+// longest the main thread is held while a product detail opens (goal 16 ms: a 60 Hz display's frame).
 // BM_Road/EPolicy: signed in, 我的订单 → 保险订单 → 已支付, a paid order's 查看保单 tapped: the
-// frames until its electronic policy, downloaded, shows its first page drawn by its renderer (the
-// same goal).
+// frames until its electronic policy, downloaded, is read by its renderer and a third of a second
+// more (the same goal).
 //
 // Over the runs each reports the median run's worst frame and the worst of all. With ROAD_FRAME_LOG
 // set, `app_roads_bench --road=<name>` prints each measured frame's start on the monotonic clock and
@@ -36,7 +36,6 @@
 #include "NSLog.h"
 #include "NSURLSession.h"
 #include "OrderStore.h"
-#include "PDFDocument.h"
 #include "Renderer.h"
 #include "SandboxState.h"
 #include "UIScreen.h"
@@ -45,7 +44,6 @@
 #include "UIWebView.h"
 #include "app/InterfaceCharacters.h"
 #include "home/MessageViewController.h"
-#include "internal/web/WebPage.h"
 #include "orders/MyOrderViewController.h"
 
 #include <algorithm>
@@ -319,8 +317,8 @@ public:
     }
 
     // Whether the screen on top shows a page or a document, and every page and document it holds
-    // is read, laid out and drawn (no frame asked of a renderer is still to come).
-    bool pagesDrawn()
+    // has been read by its renderer (its frames then come as the window draws).
+    bool pagesLoaded()
     {
         auto screen = top();
         if (!screen)
@@ -330,16 +328,7 @@ public:
              findAll<UIWebView>([&](UIWebView& w) { return w.isDescendantOfView(screen->view().get()); })) {
             if (web->isLoading())
                 return false;
-            if (auto page = web->page()) {
-                if (page->drawing())
-                    return false;
-                shown = true;
-            }
-            if (auto pdf = web->pdfDocument()) {
-                if (pdf->drawing())
-                    return false;
-                shown = true;
-            }
+            shown = shown || web->page() || web->pdfDocument();
         }
         return shown;
     }
@@ -354,7 +343,7 @@ public:
         frame([&] { tap(containerShowing<UIButton>("周末出游")); });
         const bool shown = framesUntil([&] {
             auto detail = std::dynamic_pointer_cast<GuaranteeDetailViewController>(top());
-            return detail && detail->insuranceModel().has_value() && pagesDrawn();
+            return detail && detail->insuranceModel().has_value() && pagesLoaded();
         });
         frameFigures(m_wall, m_cpu, m_queued, figures);
         return shown;
@@ -373,7 +362,7 @@ public:
         const bool shown = framesUntil(
             [&] {
                 auto policy = std::dynamic_pointer_cast<GuaranteeWebViewController>(top());
-                return policy && policy->webView()->pdfDocument() && pagesDrawn();
+                return policy && policy->webView()->pdfDocument() && pagesLoaded();
             },
             1800);
         frameFigures(m_wall, m_cpu, m_queued, figures);
