@@ -16,6 +16,12 @@
 // (a quick drag, let go, its momentum to rest), pages loaded as the list reaches its end, until all
 // 300 are shown and the list rests at its end (at least 40 flings): the flings that had a frame over
 // the goal, and the orders shown at the end.
+// BM_Road/ProductDetail: the Home tile 周末出游 tapped: the frames until the product's detail shows
+// its plan pages read by their renderers, and a third of a second more. Its worst frame is the
+// longest the main thread is held while a product detail opens (goal 16 ms: a 60 Hz display's frame).
+// BM_Road/EPolicy: signed in, 我的订单 → 保险订单 → 已支付, a paid order's 查看保单 tapped: the
+// frames until its electronic policy, downloaded, is read by its renderer and a third of a second
+// more (the same goal).
 //
 // Over the runs each reports the median run's worst frame and the worst of all. With ROAD_FRAME_LOG
 // set, `app_roads_bench --road=<name>` prints each measured frame's start on the monotonic clock and
@@ -35,6 +41,7 @@
 #include "UIScreen.h"
 #include "UITableView.h"
 #include "UITouchSimulator.h"
+#include "UIWebView.h"
 #include "app/InterfaceCharacters.h"
 #include "home/MessageViewController.h"
 #include "orders/MyOrderViewController.h"
@@ -309,6 +316,59 @@ public:
         return true;
     }
 
+    // Whether the screen on top shows a page or a document, and every page and document it holds
+    // has been read by its renderer (its frames then come as the window draws).
+    bool pagesLoaded()
+    {
+        auto screen = top();
+        if (!screen)
+            return false;
+        bool shown = false;
+        for (const auto& web :
+             findAll<UIWebView>([&](UIWebView& w) { return w.isDescendantOfView(screen->view().get()); })) {
+            if (web->isLoading())
+                return false;
+            shown = shown || web->page() || web->pdfDocument();
+        }
+        return shown;
+    }
+
+    bool productDetailRoad(Figures& figures)
+    {
+        selectTab(kHomeTab);
+        if (!rowBroughtIntoView("周末出游", Metrics::kTopBarsHeight, window->bounds().size.height - 49))
+            return false;
+        frames(30);
+        clearFrames();
+        frame([&] { tap(containerShowing<UIButton>("周末出游")); });
+        const bool shown = framesUntil([&] {
+            auto detail = std::dynamic_pointer_cast<GuaranteeDetailViewController>(top());
+            return detail && detail->insuranceModel().has_value() && pagesLoaded();
+        });
+        frameFigures(m_wall, m_cpu, m_queued, figures);
+        return shown;
+    }
+
+    bool policyRoad(Figures& figures)
+    {
+        if (!travellerSignedIn())
+            return false;
+        auto order = paidOrderBroughtIntoView();
+        if (!order)
+            return false;
+        frames(30);
+        clearFrames();
+        frame([&] { tapOver(findIn<UILabel>(order, [](UILabel& caption) { return caption.text() == "查看保单"; })); });
+        const bool shown = framesUntil(
+            [&] {
+                auto policy = std::dynamic_pointer_cast<GuaranteeWebViewController>(top());
+                return policy && policy->webView()->pdfDocument() && pagesLoaded();
+            },
+            1800);
+        frameFigures(m_wall, m_cpu, m_queued, figures);
+        return shown;
+    }
+
 private:
     std::vector<double> m_cpu;
     std::vector<double> m_wall;
@@ -322,8 +382,11 @@ using RoadRun = bool (Road::*)(Figures&);
 
 const std::map<std::string, RoadRun>& roads()
 {
-    static const std::map<std::string, RoadRun> all{
-        {"SignIn", &Road::signInRoad}, {"Messages", &Road::messagesRoad}, {"FlingInsuranceOrders", &Road::flingRoad}};
+    static const std::map<std::string, RoadRun> all{{"SignIn", &Road::signInRoad},
+                                                    {"Messages", &Road::messagesRoad},
+                                                    {"FlingInsuranceOrders", &Road::flingRoad},
+                                                    {"ProductDetail", &Road::productDetailRoad},
+                                                    {"EPolicy", &Road::policyRoad}};
     return all;
 }
 

@@ -94,7 +94,7 @@ void JSContext::enqueue(std::string frame, std::function<void(const std::optiona
     }
     ++step.section->pending;
     if (m_callDepth > 0 && m_host && !m_starting && !step.section->stopped) {
-        m_host->send(step.frame);
+        step.id = m_host->sendOpen(step.frame);
         m_levels.back().push_back(std::move(step));
         return;
     }
@@ -145,7 +145,7 @@ void JSContext::pump()
 
 void JSContext::send(Step step)
 {
-    m_host->send(step.frame);
+    step.id = m_host->sendOpen(step.frame);
     m_levels.assign(1, std::deque<Step>());
     m_levels.front().push_back(std::move(step));
     resumeRunning();
@@ -249,13 +249,16 @@ bool JSContext::ready(RendererMessage::Reader& in)
     return true;
 }
 
+// The outcome of the step the renderer runs, the innermost, and of no other.
 bool JSContext::completion(const std::string& body)
 {
     auto outcome = ScriptMessages::readOutcome(body, Kind::Completion);
-    if (!outcome || m_levels.empty() || m_levels.back().empty())
+    if (!outcome || m_levels.empty() || m_levels.back().empty() ||
+        RendererMessage::Reader(body).id() != m_levels.back().front().id)
         return false;
     Step step = std::move(m_levels.back().front());
     m_levels.back().pop_front();
+    m_host->close(step.id);
     step.section->spent += RendererMessage::nowMilliseconds() - step.startedAt;
     resumeRunning();
     finish(step, outcome);

@@ -110,6 +110,7 @@ private:
         std::shared_ptr<Section> section;
         std::function<void(const std::optional<ScriptMessages::Outcome>&)> done;
         int64_t startedAt = 0; // when the renderer last went on with it
+        uint32_t id = 0;       // once sent (RendererHost::sendOpen)
     };
 
     void enqueue(std::string frame, std::function<void(const std::optional<ScriptMessages::Outcome>&)> done);

@@ -40,9 +40,14 @@ double fittingScale(double width, double height, double pixels)
 
 } // namespace
 
+// What a page or PDF message has the renderer send carries the message's id.
 PageRenderer::PageRenderer(Send send, Receive receive, std::span<unsigned char> drawing)
-    : m_send(std::move(send)), m_receive(std::move(receive)), m_drawing(drawing),
-      m_pdf(std::make_unique<PDFRenderer>(m_send, drawing))
+    : m_unstamped(std::move(send)), m_send([this](const std::string& frame) {
+          std::string stamped = frame;
+          RendererMessage::setId(stamped, m_id);
+          m_unstamped(stamped);
+      }),
+      m_receive(std::move(receive)), m_drawing(drawing), m_pdf(std::make_unique<PDFRenderer>(m_send, drawing))
 {
 }
 
@@ -53,13 +58,14 @@ bool PageRenderer::handle(std::string_view body)
     Reader in(body);
     if (!in.kind())
         return false;
-    if (PDFRenderer::handles(*in.kind()))
-        return m_pdf->handle(in);
     if (ScriptRunner::handles(*in.kind())) {
         if (!m_scripts)
-            m_scripts = std::make_unique<ScriptRunner>(m_send, m_receive);
+            m_scripts = std::make_unique<ScriptRunner>(m_unstamped, m_receive);
         return m_scripts->handle(body);
     }
+    m_id = in.id();
+    if (PDFRenderer::handles(*in.kind()))
+        return m_pdf->handle(in);
     bool ok = false;
     switch (*in.kind()) {
     case Kind::Load:

@@ -52,7 +52,9 @@ private:
     void sendSize();
     std::optional<std::string> readResource(const std::string& url);
 
-    Send m_send;
+    Send m_unstamped; // as given: the script renderer echoes its messages' ids itself
+    Send m_send;      // with the id of the message being handled
+    uint32_t m_id = 0;
     Receive m_receive;
     std::span<unsigned char> m_drawing;
     std::shared_ptr<WebPageLayout> m_page;

@@ -299,10 +299,10 @@ protected:
 
 TEST_F(PageRendererTest, APageItsRendererNeverFinishesShowsAMessageWithARetryAndTheNextPageShows)
 {
-    // Formatting tags the parser opens again for every piece of the megabytes of text after them:
-    // the parser takes far longer than any budget, and the page has no text to fall back on.
-    WebPage::setTimeBudgets(1, 1);
-    const std::string hostile = repeated("<b>", 20000) + repeated("保障 plan text ", 200000);
+    // Formatting tags open around as much text as the parser reads: the parser looks through them
+    // for each character, seconds in all, and the page has no text to fall back on before it ends.
+    WebPage::setTimeBudgets(0.5, 0.5);
+    const std::string hostile = repeated("<b>", 500) + repeated("保障 plan text ", 1000000);
     load(hostile);
     ASSERT_TRUE(waitFor([&] { return showsFailure(); }, 20));
     EXPECT_TRUE(web->page()->failed());
@@ -434,7 +434,8 @@ TEST(PageWriterTest, APageIsParsedOnceAndAPagePastTheParsersBudgetIsReadAsFarAsI
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         {
-            const auto page = ParsedPage::parse(c.page, PageLimits::kParseBytes, PageLimits::kParseNodes);
+            const auto page =
+                ParsedPage::parse(c.page, PageLimits::kParseBytes, PageLimits::kParseNodes, PageLimits::kParseDepth);
             ASSERT_NE(page->document(), nullptr);
             EXPECT_EQ(page->cut(), c.pastTheBudget);
         }
@@ -446,6 +447,33 @@ TEST(PageWriterTest, APageIsParsedOnceAndAPagePastTheParsersBudgetIsReadAsFarAsI
         EXPECT_EQ(written.content.text.compare(0, 15, "开头的文字"), 0);
         EXPECT_LE(occurrences(written.html, "<div>"), PageLimits::kDepth);
         EXPECT_LE(occurrences(written.html, "<b ") + occurrences(written.html, "<p>"), PageLimits::kElements);
+    }
+}
+
+// The parser looks through the open elements down to the innermost formatting one for each
+// character of text: how deep a formatting element opens is bounded in the parser, so megabytes of
+// text under thousands of tags cost it a few times what the same text costs it flat, not thousands
+// of times.
+TEST(PageWriterTest, TextUnderThousandsOfOpenTagsCostsTheParserAFewTimesTheSameTextFlat)
+{
+    const std::string text = repeated("保障 plan text ", 200000);
+    // The processor time of the parse (the process's: its other threads wait meanwhile).
+    const auto parseSeconds = [](const std::string& page) {
+        const auto start = std::clock();
+        const auto parsed =
+            ParsedPage::parse(page, PageLimits::kParseBytes, PageLimits::kParseNodes, PageLimits::kParseDepth);
+        EXPECT_NE(parsed->document(), nullptr);
+        return double(std::clock() - start) / CLOCKS_PER_SEC;
+    };
+    const double flat = parseSeconds("<p>" + text + "</p>");
+    const std::vector<std::pair<const char*, std::string>> cases = {
+        {"500 <b>", repeated("<b>", 500)},
+        {"20000 <b>", repeated("<b>", 20000)},
+        {"20000 <div> and a <b>", repeated("<div>", 20000) + "<b>"},
+    };
+    for (const auto& [what, tags] : cases) {
+        const double deep = parseSeconds(tags + text);
+        EXPECT_LT(deep, 10 * flat + 0.1) << what << ": flat " << flat << " s, under the tags " << deep << " s";
     }
 }
 
@@ -467,8 +495,9 @@ TEST(RendererMessageTest, AReaderTakesNoFieldPastItsMessageOrItsBound)
     const std::vector<Case> cases = {
         {"cut short", whole.substr(0, whole.size() - 1), 1024},
         {"a text longer than its bound", whole, 4},
-        {"a length past the message", std::string(1, char(Kind::Link)) + std::string("\1\0\0\0\xff\xff\xff\x7f", 8),
-         size_t(-1)},
+        {"a length past the message",
+         std::string(1, char(Kind::Link)) + std::string("\0\0\0\0\1\0\0\0\xff\xff\xff\x7f", 12), size_t(-1)},
+        {"no room for its id", std::string(1, char(Kind::Link)) + std::string("\0\0\0", 3), 1024},
         {"empty", std::string(), 1024},
     };
     for (const Case& c : cases) {

@@ -3,17 +3,15 @@
 // killed, or that sends what does not add up, is dropped; the context starts again in a new one,
 // with the application's objects in place.
 #include "JSContext.h"
-#include "NSFileManager.h"
 #include "ScriptAnswers.h"
+#include "StandInRenderer.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <cstdlib>
 #include <ctime>
-#include <fstream>
 #include <string>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -86,25 +84,16 @@ TEST(ScriptRendererTest, AScriptThatNeverEndsCostsTheApplicationsThreadNoProcess
 }
 
 // A stand-in for the renderer program: it says it is ready, answers the first message as done and
-// the next with `reply` (shell printf escapes), then reads on.
-class GarbledRenderer {
+// the next with `reply` (printf escapes; $id is the message's id), then reads on.
+class GarbledRenderer : public StandInRenderer {
 public:
     explicit GarbledRenderer(const std::string& reply)
+        : StandInRenderer("printf '\\005\\000\\000\\000\\113\\000\\000\\000\\000' >&3\nnext\n"
+                          "printf \"\\015\\000\\000\\000\\112$id\\000\\000\\000\\000\\000\\000\\000\\000\" >&3\nnext\n"
+                          "printf \"" +
+                          reply + "\" >&3")
     {
-        m_path = NSFileManager::temporaryDirectory() + "/garbled-renderer.sh";
-        std::ofstream(m_path) << "#!/bin/sh\nprintf '\\001\\000\\000\\000\\113' >&3\n"
-                                 "dd bs=1 count=1 <&3 >/dev/null 2>&1\n"
-                                 "printf '\\011\\000\\000\\000\\112\\000\\000\\000\\000\\000\\000\\000\\000"
-                              << reply << "' >&3\nexec cat <&3 >/dev/null\n";
-        chmod(m_path.c_str(), 0755);
-        setenv("TRAVONIX_RENDERER", m_path.c_str(), 1);
     }
-    ~GarbledRenderer() { unsetenv("TRAVONIX_RENDERER"); }
-    GarbledRenderer(const GarbledRenderer&) = delete;
-    GarbledRenderer& operator=(const GarbledRenderer&) = delete;
-
-private:
-    std::string m_path;
 };
 
 TEST(ScriptRendererTest, ARendererSendingWhatDoesNotAddUpIsDropped)
@@ -114,16 +103,17 @@ TEST(ScriptRendererTest, ARendererSendingWhatDoesNotAddUpIsDropped)
         const char* reply;
     };
     const std::vector<Case> cases = {
-        {"an outcome neither thrown nor not", "\\005\\000\\000\\000\\112\\007\\000\\000\\000"},
+        {"an outcome neither thrown nor not", "\\011\\000\\000\\000\\112$id\\007\\000\\000\\000"},
         {"an answer nobody asked for",
-         "\\021\\000\\000\\000\\101\\000\\000\\000\\000\\000\\000\\000\\000\\000\\000\\000"
-         "\\000\\000\\000\\000\\000"},
+         "\\025\\000\\000\\000\\101\\000\\000\\000\\000\\000\\000\\000\\000\\000\\000\\000\\000"
+         "\\000\\000\\000\\000\\000\\000\\000\\000"},
         {"a call with more arguments than any",
-         "\\034\\000\\000\\000\\111\\013\\000\\000\\000AndroidView\\004\\000\\000\\000call"
+         "\\040\\000\\000\\000\\111$id\\013\\000\\000\\000AndroidView\\004\\000\\000\\000call"
          "\\377\\377\\377\\377"},
-        {"a value of no type", "\\011\\000\\000\\000\\112\\000\\000\\000\\000\\011\\000\\000\\000"},
+        {"a value of no type", "\\015\\000\\000\\000\\112$id\\000\\000\\000\\000\\011\\000\\000\\000"},
         {"a frame longer than any", "\\377\\377\\377\\377\\112"},
-        {"a value cut short", "\\015\\000\\000\\000\\112\\000\\000\\000\\000\\004\\000\\000\\000\\377\\377\\000\\000"},
+        {"a value cut short",
+         "\\021\\000\\000\\000\\112$id\\000\\000\\000\\000\\004\\000\\000\\000\\377\\377\\000\\000"},
     };
     for (const Case& c : cases) {
         auto counter = std::make_shared<Counter>();

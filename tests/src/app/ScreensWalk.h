@@ -164,6 +164,24 @@ protected:
         return downloaded();
     }
 
+    // From the User centre's 我的订单, the paid insurance orders, one of them brought into view: its
+    // row, nullptr when none shows.
+    std::shared_ptr<UITableViewCell> paidOrderBroughtIntoView()
+    {
+        selectTab(kUserCentreTab);
+        if (!find<UserCenterTableView>()->isOpen() && !tapMenuRow("我的订单"))
+            return nullptr;
+        if (!tapOver(label("保险订单")) || !tapOnceShown("已支付"))
+            return nullptr;
+        // The paid orders arrive, then the person scrolls to one.
+        if (!waitFor([&] {
+                advanceUnlessARequestIsOnItsWay(0.5);
+                return label("查看保单") != nullptr;
+            }))
+            return nullptr;
+        return rowBroughtIntoView("查看保单", Metrics::kTopBarsHeight, window->bounds().size.height);
+    }
+
     // The screens outside the User centre: a product and its order form, a web page, the flight search,
     // a paid order's policy, a Mall activity and a message (the message needs a traveller's orders).
     std::vector<Reach> beyondUserCentreReaches()
@@ -178,18 +196,7 @@ protected:
              isA<ShopViewController>},
             {"policy document",
              [&] {
-                 selectTab(kUserCentreTab);
-                 if (!find<UserCenterTableView>()->isOpen() && !tapMenuRow("我的订单"))
-                     return false;
-                 if (!tapOver(label("保险订单")) || !tapOnceShown("已支付"))
-                     return false;
-                 // The paid orders arrive, then the person scrolls to one.
-                 if (!waitFor([&] {
-                         advanceUnlessARequestIsOnItsWay(0.5);
-                         return label("查看保单") != nullptr;
-                     }))
-                     return false;
-                 auto order = rowBroughtIntoView("查看保单", Metrics::kTopBarsHeight, window->bounds().size.height);
+                 auto order = paidOrderBroughtIntoView();
                  return order &&
                         tapOver(
                             findIn<UILabel>(order, [](UILabel& caption) { return caption.text() == "查看保单"; })) &&

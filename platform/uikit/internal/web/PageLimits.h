@@ -10,11 +10,14 @@
 // renderer's own limits, below.
 namespace PageLimits {
 
-// The parser's tree, in bytes and in nodes (elements, texts and comments): the parser stops there,
-// and a page that needs more is read as far as it got. The parser's work grows with the square of
-// the tree's depth, which the nodes bound.
+// The parser's tree, in bytes, in nodes (elements, texts and comments) and in how deep a formatting
+// element (b, i, a, font...) opens: the parser stops there, and a page that needs more is read as
+// far as it got. The parser looks through the open elements down to the innermost formatting one
+// for each character of text, so its work grows with the page's length times that depth: twice
+// the depth the layout keeps (kDepth, below) bounds it to a few times a flat page's.
 inline constexpr size_t kParseBytes = size_t{32} << 20;
 inline constexpr size_t kParseNodes = 21000;
+inline constexpr size_t kParseDepth = 512;
 // Elements of the page, and how deep they nest (from <html>): deeper tags are left out and their
 // content joins the element at the bound.
 inline constexpr size_t kElements = 10000;

@@ -8,6 +8,12 @@
 
 using RendererMessage::Kind;
 
+namespace {
+// The last id a request was sent under. Ids are not reused while the application runs, so that an
+// answer from a renderer's earlier page is not taken for the next page's.
+uint32_t g_lastId = 0;
+} // namespace
+
 std::shared_ptr<RendererHost> RendererHost::start(RendererProcess::Role role)
 {
     auto process = RendererProcess::take(role);
@@ -51,6 +57,25 @@ void RendererHost::send(std::string frame)
         RendererWatcher::shared().write(m_watch, std::move(frame));
 }
 
+// Gives `frame` a new id, open from now on.
+uint32_t RendererHost::open(std::string& frame)
+{
+    if (++g_lastId == 0)
+        g_lastId = 1;
+    RendererMessage::setId(frame, g_lastId);
+    m_open.insert(g_lastId);
+    return g_lastId;
+}
+
+uint32_t RendererHost::sendOpen(std::string frame)
+{
+    if (!m_process)
+        return 0;
+    const uint32_t id = open(frame);
+    send(std::move(frame));
+    return id;
+}
+
 // Sends the front request; one that only waits for those before it is answered at once.
 void RendererHost::sendNext()
 {
@@ -66,8 +91,10 @@ void RendererHost::sendNext()
         m_sent = true;
         const int64_t deadline = std::max(RendererMessage::nowMilliseconds() + front.budget, m_floor);
         RendererWatcher::shared().setDeadline(m_watch, deadline, ++m_serial);
-        if (!front.frame.empty())
+        if (!front.frame.empty()) {
+            front.id = open(front.frame);
             RendererWatcher::shared().write(m_watch, std::move(front.frame));
+        }
     }
 }
 
@@ -81,8 +108,11 @@ void RendererHost::received(std::string body)
         fail("the renderer sent an empty message");
         return;
     }
-    if (m_sent && !m_queue.empty() && *in.kind() == m_queue.front().kind) {
+    if (in.id() != 0 && !m_open.count(in.id()))
+        return;
+    if (m_sent && !m_queue.empty() && *in.kind() == m_queue.front().kind && in.id() == m_queue.front().id) {
         Reply reply = std::move(m_queue.front().reply);
+        m_open.erase(m_queue.front().id);
         m_queue.pop_front();
         m_sent = false;
         RendererWatcher::shared().setDeadline(m_watch, -1, ++m_serial);
@@ -125,6 +155,7 @@ void RendererHost::fail(const std::string& why)
     m_process.reset(); // kills it
     auto waiting = std::move(m_queue);
     m_queue.clear();
+    m_open.clear();
     m_sent = false;
     if (onFailure)
         onFailure();

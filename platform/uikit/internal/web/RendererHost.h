@@ -9,13 +9,17 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <sys/types.h>
 
 // The application's side of one renderer, on the main run loop: requests are sent one at a time,
-// in order, each answered by the renderer's next message of the kind it names, handed to its reply
-// on the main thread as it arrives (RendererWatcher). The renderer's own messages on the way (a
-// page's content, a resource it asks for, a script's call, or one nobody asked for) go to
+// in order, each under an id of its own, and answered by the renderer's message of the kind it
+// names that echoes the id, handed to its reply on the main thread as it arrives
+// (RendererWatcher). A message whose id is no longer open (an answer to a request already answered
+// or given up on, from this renderer or the one it served before) or never was is dropped: it is
+// never taken for another request's answer. The renderer's other messages (a page's content or a
+// resource it asks for while it serves a request, a script's call, or one nobody asked for) go to
 // onMessage. Each request has a budget of real time from when it is sent; a renderer past it, or
 // past a time limit its client set (a script context, which matches its answers itself), gone, or
 // sending what onMessage does not take, is killed: every reply still waiting gets nullopt, in
@@ -38,6 +42,10 @@ public:
     void request(std::string frame, RendererMessage::Kind kind, int64_t budget, Reply reply);
     // Sends at once what the renderer waits for (a resource it asked for, a call's answer).
     void send(std::string frame);
+    // For a client that matches its answers itself (a script context): sends `frame` at once under
+    // a new id, open until close(id); its answers go to onMessage.
+    uint32_t sendOpen(std::string frame);
+    void close(uint32_t id) { m_open.erase(id); }
     // No request's deadline falls before `deadline` (ms of CLOCK_MONOTONIC; 0 for no floor).
     void setDeadlineFloor(int64_t deadline) { m_floor = deadline; }
     // For a client that asks nothing through request(): the renderer is killed as a late one is
@@ -70,7 +78,9 @@ private:
         RendererMessage::Kind kind;
         int64_t budget;
         Reply reply;
+        uint32_t id = 0; // once sent
     };
+    uint32_t open(std::string& frame);
     void sendNext();
     void watch();
 
@@ -80,5 +90,6 @@ private:
     bool m_sent = false;         // the front one was sent
     uint64_t m_serial = 0;
     int64_t m_floor = 0;
-    bool m_limited = false; // a time limit is set
+    bool m_limited = false;    // a time limit is set
+    std::set<uint32_t> m_open; // ids sent and not yet answered
 };

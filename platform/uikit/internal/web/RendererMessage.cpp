@@ -69,10 +69,16 @@ bool readFully(int fd, char* out, size_t size, int64_t deadline)
 
 } // namespace
 
-Writer::Writer(Kind kind)
+namespace {
+// A body's kind and id, before its fields.
+constexpr size_t kHeaderBytes = 5;
+} // namespace
+
+Writer::Writer(Kind kind, uint32_t id)
 {
     m_bytes.assign(4, '\0');
     m_bytes += static_cast<char>(kind);
+    putLittle(m_bytes, id, 4);
 }
 
 Writer& Writer::u32(uint32_t value)
@@ -107,12 +113,21 @@ std::string Writer::frame() const
 
 Reader::Reader(std::string_view body) : m_body(body)
 {
-    if (body.empty()) {
+    if (body.size() < kHeaderBytes) {
         m_ok = false;
         return;
     }
     m_kind = static_cast<Kind>(static_cast<unsigned char>(body[0]));
-    m_at = 1;
+    m_id = static_cast<uint32_t>(getLittle(reinterpret_cast<const unsigned char*>(body.data()) + 1, 4));
+    m_at = kHeaderBytes;
+}
+
+void setId(std::string& frame, uint32_t id)
+{
+    if (frame.size() < 4 + kHeaderBytes)
+        return;
+    for (size_t i = 0; i < 4; ++i)
+        frame[5 + i] = static_cast<char>((id >> (8 * i)) & 0xFF);
 }
 
 bool Reader::take(void* out, size_t size)

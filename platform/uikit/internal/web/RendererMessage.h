@@ -12,13 +12,15 @@
 
 // The one codec of the messages between the application and its renderers (the program that
 // reads, styles, lays out and draws a server's page, reads and draws a PDF, or runs a script
-// context's page scripts, in a process of its own): a frame of a 4-byte length, a kind and the
-// kind's fields, each a 4-byte number, an 8-byte number or a text (its 4-byte length, then its
-// bytes), all little-endian. The pixels of pages and PDF pages are left in the drawing area both
-// sides map, never sent. Both sides read what arrives as outside bytes: a reader answers false,
-// and reads nothing more, once a field runs past the message or a text past its bound. A new kind
-// takes the next free number of its direction; its fields are its own. Below the frames, the
-// fields of the PDF kinds (PDFMessages) and the page-script kinds (ScriptMessages).
+// context's page scripts, in a process of its own): a frame of a 4-byte length, a kind, an id and
+// the kind's fields, each a 4-byte number, an 8-byte number or a text (its 4-byte length, then its
+// bytes), all little-endian. A request's id is the application's (see RendererHost); the renderer
+// echoes it in everything it sends while it serves the request, the answer included, and sends 0
+// in what it sends of its own accord (its first message, what its timers changed). The pixels of pages and PDF pages
+// are left in the drawing area both sides map, never sent. Both sides read what arrives as outside bytes: a reader
+// answers false, and reads nothing more, once a field runs past the message or a text past its bound. A new kind takes
+// the next free number of its direction; its fields are its own. Below the frames, the fields of the PDF kinds
+// (PDFMessages) and the page-script kinds (ScriptMessages).
 namespace RendererMessage {
 
 // The largest frame either side sends or accepts: a page's bytes, a picture's, a PDF's.
@@ -71,7 +73,7 @@ enum class Kind : uint8_t {
 
 class Writer {
 public:
-    explicit Writer(Kind kind);
+    explicit Writer(Kind kind, uint32_t id = 0);
     Writer& u32(uint32_t value);
     Writer& f64(double value);
     Writer& text(std::string_view value);
@@ -86,7 +88,9 @@ class Reader {
 public:
     // `body`: a frame without its length (kind first).
     explicit Reader(std::string_view body);
+    // Nothing for a body too short for its kind and id.
     std::optional<Kind> kind() const { return m_kind; }
+    uint32_t id() const { return m_id; }
     bool u32(uint32_t& value);
     bool f64(double& value);
     // A text of at most `limit` bytes.
@@ -104,7 +108,11 @@ private:
     size_t m_at = 0;
     bool m_ok = true;
     std::optional<Kind> m_kind;
+    uint32_t m_id = 0;
 };
+
+// A whole frame's id (see Writer::frame), changed in place.
+void setId(std::string& frame, uint32_t id);
 
 // The length of the body a frame's 4 length bytes announce; nullopt for none (0) or one past
 // kMaxBytes, after which nothing more is read of that side.

@@ -305,7 +305,8 @@ private:
 PageWriter::Written PageWriter::bounded(std::string_view html)
 {
     html = html.substr(0, html.find('\0')); // the layout reads the page up to its first NUL
-    const auto page = ParsedPage::parse(html, PageLimits::kParseBytes, PageLimits::kParseNodes);
+    const auto page =
+        ParsedPage::parse(html, PageLimits::kParseBytes, PageLimits::kParseNodes, PageLimits::kParseDepth);
     if (!page->document())
         return {};
     BoundedTree tree;

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstddef>
+#include <cstring>
 
 namespace {
 
@@ -12,14 +14,49 @@ constexpr size_t kAlignment = alignof(std::max_align_t);
 
 std::atomic<size_t> g_parsed{0};
 
+// A field of what may be a node, read as bytes: an allocation of a node's size may be something
+// else, whose bytes are then no valid field.
+template <typename Field> Field fieldOf(const void* node, size_t offset)
+{
+    Field value{};
+    std::memcpy(&value, static_cast<const char*>(node) + offset, sizeof value);
+    return value;
+}
+
+// The formatting elements, which the parser keeps a list of: it looks for the innermost of them
+// through the open elements, from the outermost, for each character of text.
+bool isFormatting(int tag)
+{
+    switch (tag) {
+    case GUMBO_TAG_A:
+    case GUMBO_TAG_B:
+    case GUMBO_TAG_BIG:
+    case GUMBO_TAG_CODE:
+    case GUMBO_TAG_EM:
+    case GUMBO_TAG_FONT:
+    case GUMBO_TAG_I:
+    case GUMBO_TAG_NOBR:
+    case GUMBO_TAG_S:
+    case GUMBO_TAG_SMALL:
+    case GUMBO_TAG_STRIKE:
+    case GUMBO_TAG_STRONG:
+    case GUMBO_TAG_TT:
+    case GUMBO_TAG_U:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
-std::unique_ptr<ParsedPage> ParsedPage::parse(std::string_view html, size_t bytes, size_t nodes)
+std::unique_ptr<ParsedPage> ParsedPage::parse(std::string_view html, size_t bytes, size_t nodes, size_t depth)
 {
     ++g_parsed;
     std::unique_ptr<ParsedPage> page(new ParsedPage);
     page->m_budget = bytes;
     page->m_nodeBudget = nodes;
+    page->m_depthBudget = depth;
     GumboOptions options = kGumboDefaultOptions;
     options.allocator = &ParsedPage::allocate;
     options.deallocator = &ParsedPage::deallocate;
@@ -50,13 +87,21 @@ size_t ParsedPage::parsedCount()
 void* ParsedPage::allocate(void* context, size_t size)
 {
     auto* self = static_cast<ParsedPage*>(context);
-    // Every node of the tree (element, text or comment) is one allocation of a node's size.
+    // Every node of the tree (element, text or comment) is one allocation of a node's size. The
+    // parser places a node in the tree (gives it its parent) before it makes the next one, and
+    // before it reads on: once placed, the node made last is one level below its parent, and a
+    // formatting element deeper than the budget stops the parse before any text under it is read.
     const bool node = size == sizeof(GumboNode);
+    if (self->m_lastNode && !self->m_lastPlaced) {
+        const void* parent = fieldOf<const void*>(self->m_lastNode, offsetof(GumboNode, parent));
+        if (parent || node)
+            self->place(parent);
+    }
     if (node)
         ++self->m_nodes;
     size = (std::max<size_t>(size, 1) + kAlignment - 1) / kAlignment * kAlignment;
     self->m_used += size;
-    if (self->m_used > self->m_budget || self->m_nodes > self->m_nodeBudget)
+    if (self->m_used > self->m_budget || self->m_nodes > self->m_nodeBudget || self->m_tooDeep)
         std::longjmp(self->m_overBudget, 1);
     // Zeroed: a field the parser had not filled in when it stopped reads as none.
     void* pointer = nullptr;
@@ -75,7 +120,24 @@ void* ParsedPage::allocate(void* context, size_t size)
     }
     if (node && !self->m_firstNode)
         self->m_firstNode = pointer;
+    if (node) {
+        self->m_lastNode = pointer;
+        self->m_lastPlaced = false;
+    }
     return pointer;
+}
+
+// The node made last, now under `parent` (nullptr: placed nowhere, as the document): its depth is
+// kept for its children.
+void ParsedPage::place(const void* parent)
+{
+    const auto found = m_depths.find(parent);
+    const size_t depth = found == m_depths.end() ? 0 : found->second + 1;
+    m_depths[m_lastNode] = depth;
+    m_lastPlaced = true;
+    if (depth > m_depthBudget && fieldOf<int>(m_lastNode, offsetof(GumboNode, type)) == GUMBO_NODE_ELEMENT &&
+        isFormatting(fieldOf<int>(m_lastNode, offsetof(GumboNode, v.element.tag))))
+        m_tooDeep = true;
 }
 
 // What the parser frees stays until the page goes: it counts in the budget, which the parser's

@@ -4,19 +4,23 @@
 #include <cstddef>
 #include <memory>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 struct GumboInternalNode;
 struct GumboInternalOutput;
 
 // An HTML page as the HTML parser (gumbo, the parser the layout itself uses) builds its tree, in
-// memory of its own that the tree may fill only up to a budget of bytes and of nodes (the parser
-// looks through the open elements for most tags: a deep page costs it the square of its depth).
-// The page is parsed once: at the budget the parser is stopped, and the tree is what it built of
-// the page so far. The tree is dropped with the page at once, however deep it is.
+// memory of its own that the tree may fill only up to a budget of bytes, of nodes and of how deep a
+// formatting element (b, i, a...) opens (the parser looks through the open elements for most tags,
+// and down to the innermost formatting element for each character of text: a page costs it its
+// length times that depth). The page is parsed once: at the budget the parser is stopped, and the
+// tree is what it built of the page so far. The tree is dropped with the page at once, however
+// deep it is.
 class ParsedPage {
 public:
-    static std::unique_ptr<ParsedPage> parse(std::string_view html, size_t bytes, size_t nodes);
+    // `depth`: of a formatting element, counted from the document's children.
+    static std::unique_ptr<ParsedPage> parse(std::string_view html, size_t bytes, size_t nodes, size_t depth);
     ~ParsedPage();
     ParsedPage(const ParsedPage&) = delete;
     ParsedPage& operator=(const ParsedPage&) = delete;
@@ -32,6 +36,7 @@ private:
     ParsedPage() = default;
     static void* allocate(void* self, size_t size);
     static void deallocate(void* self, void* pointer);
+    void place(const void* parent);
 
     std::vector<std::unique_ptr<char[]>> m_blocks;
     char* m_free = nullptr;
@@ -40,6 +45,11 @@ private:
     size_t m_budget = 0;
     size_t m_nodes = 0;
     size_t m_nodeBudget = 0;
+    size_t m_depthBudget = 0;
+    const void* m_lastNode = nullptr; // the node made last
+    bool m_lastPlaced = false;        // its depth is known
+    bool m_tooDeep = false;
+    std::unordered_map<const void*, size_t> m_depths; // of the nodes made before it, the document's 0
     const GumboInternalNode* m_document = nullptr;
     const void* m_firstNode = nullptr;
     bool m_cut = false;

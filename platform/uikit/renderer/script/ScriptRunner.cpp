@@ -250,6 +250,9 @@ bool ScriptRunner::handle(std::string_view body)
     Reader in(body);
     if (!m_ctx || m_broken || !in.kind())
         return false;
+    // What the message has sent carries its id; a message the application sends while a call of
+    // this one waits is handled within, under its own.
+    const uint32_t outer = std::exchange(m_id, in.id());
     bool ok = false;
     switch (*in.kind()) {
     case Kind::Evaluate:
@@ -265,14 +268,21 @@ bool ScriptRunner::handle(std::string_view body)
         ok = getGlobal(in);
         break;
     default: // an answer no call waits for
-        return false;
+        break;
     }
+    m_id = outer;
     return ok && !m_broken;
+}
+
+void ScriptRunner::send(std::string frame)
+{
+    RendererMessage::setId(frame, m_id);
+    m_send(frame);
 }
 
 void ScriptRunner::complete(const Outcome& outcome)
 {
-    m_send(ScriptMessages::outcomeFrame(Kind::Completion, outcome));
+    send(ScriptMessages::outcomeFrame(Kind::Completion, outcome));
 }
 
 bool ScriptRunner::evaluate(Reader& in)
@@ -336,7 +346,7 @@ bool ScriptRunner::call(duk_hthread* ctx, char* failure, size_t failureSize)
         call.arguments.push_back(readValue(ctx, i));
     call.object = propertyOfCurrentFunction(ctx, kObjectKey);
     call.method = propertyOfCurrentFunction(ctx, kMethodKey);
-    m_send(ScriptMessages::callFrame(call));
+    send(ScriptMessages::callFrame(call));
     const auto answer = awaitAnswer();
     if (!answer) {
         std::snprintf(failure, failureSize, "the application did not answer");

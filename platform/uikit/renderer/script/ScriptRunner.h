@@ -55,6 +55,8 @@ private:
     bool install(std::string_view body);
     bool setGlobal(RendererMessage::Reader& in);
     bool getGlobal(RendererMessage::Reader& in);
+    // Sends `frame` with the id of the message being handled (0 for a timer's).
+    void send(std::string frame);
     void complete(const ScriptMessages::Outcome& outcome);
     std::optional<ScriptMessages::Outcome> awaitAnswer();
     // The title and background the view shows of the document, as the page's scripts left them.
@@ -69,6 +71,7 @@ private:
     Receive m_receive;
     duk_hthread* m_ctx = nullptr;
     bool m_broken = false;
+    uint32_t m_id = 0; // of the message being handled
     std::map<uint32_t, Timer> m_timers;
     uint32_t m_lastTimer = 0;
 };
