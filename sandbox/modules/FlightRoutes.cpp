@@ -300,7 +300,7 @@ SandboxReply addOrder(const SandboxRequest& request, SandboxState& state)
     return SandboxReply::ok(id);
 }
 
-SandboxReply tripOrderList(const SandboxRequest& request, SandboxState& state)
+SandboxReply tripOrderList(const SandboxRequest& request, const SandboxReadView& view)
 {
     const std::string userId = request.param("userId");
     if (!isSignedIn(userId))
@@ -308,7 +308,7 @@ SandboxReply tripOrderList(const SandboxRequest& request, SandboxState& state)
     const auto status = OrderStates::tripOrderStateOfText(request.param("status"));
     if (!status)
         return SandboxReply::failure("1", "订单状态不正确");
-    const auto orders = tripOrders(state).ordersOf(userId, *status);
+    const auto orders = FlightOrderStore::committedOrdersOf(view, userId, *status);
     if (orders.empty())
         return SandboxReply::failure("600", "暂无数据");
     return SandboxReply::ok(json(orders));
@@ -365,7 +365,7 @@ void addRoutes(SandboxServer& server)
                                                                                      {"orgcity", Kind::Place},
                                                                                      {"dstcity", Kind::Place}},
                                                                                     addOrder));
-    server.addSignedEndpointForKey("getTripOrder", tripOrderList);
+    server.addReaderEndpointForKey("getTripOrder", tripOrderList);
     server.addSignedEndpointForKey("deleteTripOrder", deleteTripOrders);
     server.addSignedEndpointForKey("deletepicket", refundTickets);
 }

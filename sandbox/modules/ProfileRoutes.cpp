@@ -4,6 +4,7 @@
 // The accounts are the AccountStore's; this module adds the profile fields the sample accounts lack
 // (data/profile/profiles.json) and keeps the tour guides' identity cards.
 #include "AccountStore.h"
+#include "RecordStore.h"
 #include "SandboxServer.h"
 #include "SandboxState.h"
 #include "SandboxText.h"
@@ -136,7 +137,7 @@ SandboxReply getUserInfo(const SandboxRequest& request, const SandboxReadView& v
     const auto user = isSignedIn(userId) ? AccountStore::committedUser(view, userId) : std::nullopt;
     if (!user)
         return SandboxReply::failure("1", "该用户不存在");
-    return SandboxReply::ok(profileReply(*user), "查询成功");
+    return SandboxReply::ok(profileReply(RecordStore::withDueCredits(view, *user)), "查询成功");
 }
 
 // How long the proof that a user holds the bound number or address lasts for its change.

@@ -159,7 +159,7 @@ SandboxReply availablePoints(const SandboxRequest& request, const SandboxReadVie
     const auto user = isSignedIn(userId) ? AccountStore::committedUser(view, userId) : std::nullopt;
     if (!user)
         return SandboxReply::failure("1", "用户不存在");
-    return SandboxReply::ok(RecordStore::availablePoints(view, *user));
+    return SandboxReply::ok(sandboxText(RecordStore::withDueCredits(view, *user), "availableintegral"));
 }
 
 SandboxReply months(const json& list)

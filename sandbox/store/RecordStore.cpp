@@ -205,13 +205,16 @@ void RecordStore::creditDue()
 
 void RecordStore::changePoints(const std::string& userId, long long available, long long total)
 {
-    json* user = m_state.store<AccountStore>().userWithId(userId);
-    if (!user)
-        return;
-    const long long left = sandboxWholeNumber(sandboxField(*user, "availableintegral")) + available;
-    (*user)["availableintegral"] = std::to_string(std::max(0LL, left));
-    const long long all = sandboxWholeNumber(sandboxField(*user, "allintegral")) + total;
-    (*user)["allintegral"] = std::to_string(std::max(0LL, all));
+    if (json* user = m_state.store<AccountStore>().userWithId(userId))
+        addPoints(*user, available, total);
+}
+
+void RecordStore::addPoints(json& user, long long available, long long total)
+{
+    const long long left = sandboxWholeNumber(sandboxField(user, "availableintegral")) + available;
+    user["availableintegral"] = std::to_string(std::max(0LL, left));
+    const long long all = sandboxWholeNumber(sandboxField(user, "allintegral")) + total;
+    user["allintegral"] = std::to_string(std::max(0LL, all));
 }
 
 void RecordStore::addPointsRow(const std::string& userId, long long points, bool added, double millis, long long owed)
@@ -276,12 +279,11 @@ json RecordStore::pointsMonths(const SandboxReadView& view, const std::string& u
     return byMonth(newestFirst(records, "idate"), "idate", "list");
 }
 
-std::string RecordStore::availablePoints(const SandboxReadView& view, const json& user)
+json RecordStore::withDueCredits(const SandboxReadView& view, json user)
 {
-    long long available = sandboxWholeNumber(sandboxField(user, "availableintegral"));
     for (const auto& credit : dueCredits(view, sandboxText(user, "id")))
-        available = std::max(0LL, available + credit.points - credit.repaid);
-    return std::to_string(available);
+        addPoints(user, credit.points - credit.repaid, credit.points);
+    return user;
 }
 
 void RecordStore::changed(const char* table, const std::string& key)

@@ -63,11 +63,12 @@ public:
     nlohmann::json walletMonths(const std::string& userId, WalletKind kind);
     nlohmann::json pointsMonths(const std::string& userId) const;
     // Read from what is committed (see SandboxReadView): the user's wallet rows of a kind, and the
-    // points rows, by month as above; the points whose day has come shown credited (and the
-    // account's available points with them) as creditDue would credit them, without writing them.
+    // points rows, by month as above; the points whose day has come shown credited (and an account
+    // as committed with its points as they then are) as creditDue would credit them, without
+    // writing them.
     static nlohmann::json walletMonths(const SandboxReadView& view, const std::string& userId, WalletKind kind);
     static nlohmann::json pointsMonths(const SandboxReadView& view, const std::string& userId);
-    static std::string availablePoints(const SandboxReadView& view, const nlohmann::json& user);
+    static nlohmann::json withDueCredits(const SandboxReadView& view, nlohmann::json user);
 
 private:
     struct Earning {
@@ -89,6 +90,7 @@ private:
 
     // Adds to the available points and to the points earned in all (neither below 0).
     void changePoints(const std::string& userId, long long available, long long total);
+    static void addPoints(nlohmann::json& user, long long available, long long total);
     // Takes the points from the balance; the part it could not give, now owed.
     long long takePoints(const std::string& userId, long long points);
     // A wallet row (type 0 a payment, 1 a refund) of its own, with a fresh id.

@@ -136,6 +136,7 @@ TEST_F(SandboxReadersTest, EveryRouteThatOnlyReadsAnswersWhileAnotherProgramHold
         {path("getAcciInsuredList"), {{"userid", guide.userId}}},
         {path("queryCredentianlsNo"), {{"userId", guide.userId}}},
         {path("getUserInfo"), {{"userId", guide.userId}}},
+        {path("getTripOrder"), {{"userId", guide.userId}, {"status", "1"}}},
         {path("getProductsAndHappyIndex"), {{"userid", guide.userId}}},
         {path("getProductList"), {{"type", "0"}, {"pageIndex", "1"}}},
         {path("getProductDetial"), {{"productId", "1"}, {"userId", guide.userId}}},
