@@ -28,17 +28,19 @@ SandboxCalls::SandboxCalls(SandboxServer& server, SandboxSignatures signatures)
 
 SandboxRoutes::Handler SandboxCalls::signedRoute(Endpoint endpoint)
 {
-    return [this, endpoint = std::move(endpoint)](const httplib::Request& request, httplib::Response& response) {
-        answerSigned(endpoint, request, response);
+    return [this, endpoint = std::move(endpoint)](const httplib::Request& request, httplib::Response& response,
+                                                  SandboxRequestContext& context) {
+        answerSigned(endpoint, request, response, context);
     };
 }
 
 SandboxRoutes::Handler SandboxCalls::plainRoute(PlainHandler handler)
 {
-    return [this, handler = std::move(handler)](const httplib::Request& request, httplib::Response& response) {
+    return [this, handler = std::move(handler)](const httplib::Request& request, httplib::Response& response,
+                                                SandboxRequestContext& context) {
         m_server.requestLog().record(
             SandboxRecord{request.method, request.path, parametersOf(request), request.headers, request.body, false});
-        m_server.withState([&](SandboxState& state) { handler(request, response, state); });
+        m_server.withState(context, [&](SandboxState& state) { handler(request, response, state); });
     };
 }
 
@@ -86,7 +88,8 @@ bool SandboxCalls::actsForAnother(const nlohmann::json& parameters, const std::s
     return false;
 }
 
-void SandboxCalls::answerSigned(const Endpoint& endpoint, const httplib::Request& request, httplib::Response& response)
+void SandboxCalls::answerSigned(const Endpoint& endpoint, const httplib::Request& request, httplib::Response& response,
+                                SandboxRequestContext& context)
 {
     const nlohmann::json parameters = parametersOf(request);
     const auto core = m_signatures.verify(parameters, request);
@@ -99,12 +102,9 @@ void SandboxCalls::answerSigned(const Endpoint& endpoint, const httplib::Request
     }
     const SandboxIdentity identity = SandboxIdentity::of(request, m_server);
     const auto fresh = [&] {
-        const double now = m_server.readState([](SandboxState& state) { return state.clock().requestNow(); });
         return m_replayWindow.isFresh(
-            parameters,
-            SandboxReplayWindow::scopeOf(request, identity.heldSession(),
-                                         endpoint.reads || endpoint.withSampleData || endpoint.reader),
-            now);
+            parameters, SandboxReplayWindow::scopeOf(request, identity.heldSession(), !endpoint.withState),
+            m_server.clock().requestNow());
     };
     SandboxReply reply;
     if (!core) {
@@ -123,13 +123,14 @@ void SandboxCalls::answerSigned(const Endpoint& endpoint, const httplib::Request
         // A row of the caller's that cannot be read: nothing is answered without it.
         throw SandboxStoreError(*unreadable);
     } else {
-        reply = dispatch(endpoint, request, parameters, *core, identity.caller);
+        reply = dispatch(endpoint, request, parameters, *core, identity.caller, context);
     }
     writeReply(std::move(reply), identity, response);
 }
 
 SandboxReply SandboxCalls::dispatch(const Endpoint& endpoint, const httplib::Request& request,
-                                    nlohmann::json parameters, SandboxRequest::Core core, const std::string& caller)
+                                    nlohmann::json parameters, SandboxRequest::Core core, const std::string& caller,
+                                    SandboxRequestContext& context)
 {
     SandboxRequest signedRequest;
     signedRequest.method = request.method;
@@ -150,9 +151,7 @@ SandboxReply SandboxCalls::dispatch(const Endpoint& endpoint, const httplib::Req
     if (endpoint.reader)
         return m_server.readCommitted(
             [&](const SandboxReadView& view) { return endpoint.reader(signedRequest, view); });
-    if (endpoint.reads)
-        return m_server.readState([&](SandboxState& state) { return endpoint.withState(signedRequest, state); });
-    return m_server.withState([&](SandboxState& state) { return endpoint.withState(signedRequest, state); });
+    return m_server.withState(context, [&](SandboxState& state) { return endpoint.withState(signedRequest, state); });
 }
 
 void SandboxCalls::writeReply(SandboxReply reply, const SandboxIdentity& identity, httplib::Response& response)

@@ -21,7 +21,8 @@ class SandboxServer;
 // routing table. A signed call passes its checks in turn (signature, freshness, UTF-8 texts,
 // acting only for the session's user) before its handler runs with the state held as the
 // endpoint needs, and its reply is written in the envelope. A plain call (a payment provider's
-// notice) is recorded and handed to its handler with the state held alone. A path with no route
+// notice) is recorded and handed to its handler with the state held alone. Each is answered within
+// its request's context (SandboxRequestContext), which a change of the state is made in. A path with no route
 // is recorded and answered 404.
 class SandboxCalls {
 public:
@@ -35,7 +36,6 @@ public:
     struct Endpoint {
         SignedHandler withState;
         SampleDataHandler withSampleData;
-        bool reads = false; // withState only reads: it runs beside other readers
         ReaderHandler reader;
     };
 
@@ -48,9 +48,10 @@ public:
     void unknown(const httplib::Request& request, httplib::Response& response);
 
 private:
-    void answerSigned(const Endpoint& endpoint, const httplib::Request& request, httplib::Response& response);
+    void answerSigned(const Endpoint& endpoint, const httplib::Request& request, httplib::Response& response,
+                      SandboxRequestContext& context);
     SandboxReply dispatch(const Endpoint& endpoint, const httplib::Request& request, nlohmann::json parameters,
-                          SandboxRequest::Core core, const std::string& caller);
+                          SandboxRequest::Core core, const std::string& caller, SandboxRequestContext& context);
     // The reply's status, the "x-travonix-res" header (the session the reply names, else the caller's)
     // and its body.
     static void writeReply(SandboxReply reply, const SandboxIdentity& identity, httplib::Response& response);

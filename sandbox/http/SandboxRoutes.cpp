@@ -92,10 +92,10 @@ SandboxRoutes::Shared SandboxRoutes::find(httplib::Request& request) const
     return longest ? longest->second : nullptr;
 }
 
-bool SandboxRoutes::route(httplib::Request& request, httplib::Response& response) const
+bool SandboxRoutes::route(httplib::Request& request, httplib::Response& response, SandboxRequestContext& context) const
 {
     if (const Shared handler = find(request)) {
-        (*handler)(request, response);
+        (*handler)(request, response, context);
         return true;
     }
     return (request.method == "GET" || request.method == "HEAD") && serveFile(request, response);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SandboxRequestContext.h"
+
 #include <httplib.h>
 
 #include <functional>
@@ -17,10 +19,10 @@
 // request is answered by the route of its method and exact path, else by the first route whose
 // pattern matches its whole path, else by the fallback of the longest prefix it starts with, else
 // from a folder of files mounted under a prefix. A GET route answers HEAD too. Routes may be added
-// while requests are answered.
+// while requests are answered. Each handler is given the request's context (SandboxRequestContext).
 class SandboxRoutes {
 public:
-    using Handler = std::function<void(const httplib::Request&, httplib::Response&)>;
+    using Handler = std::function<void(const httplib::Request&, httplib::Response&, SandboxRequestContext&)>;
 
     // The route of a method and an exact path; one added later at the same method and path replaces it.
     void add(const std::string& method, const std::string& path, Handler handler);
@@ -35,7 +37,7 @@ public:
     bool set_mount_point(const std::string& prefix, const std::string& folder);
 
     // Answers `request` from its route; false when none answers it.
-    bool route(httplib::Request& request, httplib::Response& response) const;
+    bool route(httplib::Request& request, httplib::Response& response, SandboxRequestContext& context) const;
 
 private:
     using Shared = std::shared_ptr<const Handler>;

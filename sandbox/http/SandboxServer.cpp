@@ -18,14 +18,6 @@ namespace {
 
 constexpr const char* kRoot = "/travonix";
 
-// The commit the reply of the request this thread answers waits for, and its server; null on a
-// thread that answers no request (then every change is waited for where it is made).
-struct RepliesCommit {
-    const SandboxServer* server;
-    std::vector<uint64_t> tickets;
-};
-thread_local RepliesCommit* t_replies = nullptr;
-
 // The options with their folders named: the sandbox's own data, the main bundle.
 SandboxServer::Options withDefaults(SandboxServer::Options options)
 {
@@ -145,17 +137,27 @@ void SandboxServer::waitForStores()
         throw SandboxStoreError(m_readFailure);
 }
 
-void SandboxServer::changeState(const std::function<void()>& change, uint64_t& ticket)
+void SandboxServer::changeState(const std::function<void()>& change, uint64_t& ticket,
+                                const SandboxRequestContext* context)
 {
     m_state.recoverFailedCommit();
-    checkRepliesCommits();
+    if (context)
+        checkRequestCommits(*context);
     try {
         change();
         ticket = m_state.commit();
     } catch (...) {
         m_state.rollback();
+        noteClock();
         throw;
     }
+    noteClock();
+}
+
+void SandboxServer::noteClock()
+{
+    std::lock_guard lock(m_clockMutex);
+    m_clock = std::as_const(m_state).clock();
 }
 
 void SandboxServer::awaitCommit(uint64_t ticket)
@@ -165,23 +167,35 @@ void SandboxServer::awaitCommit(uint64_t ticket)
     } catch (const SandboxStoreError&) {
         std::unique_lock lock(m_stateLock);
         m_state.recoverFailedCommit();
+        noteClock();
         throw;
     }
 }
 
-void SandboxServer::settle(uint64_t ticket)
+void SandboxServer::settle(uint64_t ticket, SandboxRequestContext* context)
 {
-    if (!t_replies || t_replies->server != this)
+    if (context)
+        context->awaitOnReply(ticket);
+    else
         awaitCommit(ticket);
-    else if (ticket != 0)
-        t_replies->tickets.push_back(ticket);
 }
 
-void SandboxServer::checkRepliesCommits() const
+void SandboxServer::checkRequestCommits(const SandboxRequestContext& context) const
 {
-    if (t_replies && t_replies->server == this)
-        for (const uint64_t ticket : t_replies->tickets)
-            m_state.throwIfFailed(ticket);
+    for (const uint64_t ticket : context.awaited())
+        m_state.throwIfFailed(ticket);
+}
+
+SandboxClock SandboxServer::clock() const
+{
+    std::lock_guard lock(m_clockMutex);
+    return m_clock;
+}
+
+std::optional<SandboxUploads::UploadedFile> SandboxServer::uploadedFile(const std::string& path)
+{
+    std::shared_lock lock(m_stateLock);
+    return std::as_const(m_state).uploads().find(path);
 }
 
 std::optional<std::string> SandboxServer::unreadableRowOf(const std::string& user)
@@ -205,23 +219,12 @@ void SandboxServer::addEndpoint(const std::string& path, SandboxCalls::Endpoint 
 
 void SandboxServer::addSignedEndpoint(const std::string& path, SignedHandler handler)
 {
-    addEndpoint(path, {std::move(handler), nullptr, false, nullptr});
-}
-
-void SandboxServer::addReadEndpoint(const std::string& path, SignedHandler handler)
-{
-    addEndpoint(path, {std::move(handler), nullptr, true, nullptr});
-}
-
-void SandboxServer::addReadEndpointForKey(const std::string& urlKey, SignedHandler handler)
-{
-    if (const std::string path = keyedPath(urlKey); !path.empty())
-        addReadEndpoint(path, std::move(handler));
+    addEndpoint(path, {std::move(handler), nullptr, nullptr});
 }
 
 void SandboxServer::addReaderEndpoint(const std::string& path, ReaderHandler handler)
 {
-    addEndpoint(path, {nullptr, nullptr, false, std::move(handler)});
+    addEndpoint(path, {nullptr, nullptr, std::move(handler)});
 }
 
 void SandboxServer::addReaderEndpointForKey(const std::string& urlKey, ReaderHandler handler)
@@ -252,7 +255,7 @@ void SandboxServer::addSignedEndpointForKey(const std::string& urlKey, SignedHan
 void SandboxServer::addSampleDataEndpointForKey(const std::string& urlKey, SampleDataHandler handler)
 {
     if (const std::string path = keyedPath(urlKey); !path.empty())
-        addEndpoint(path, {nullptr, std::move(handler), false, nullptr});
+        addEndpoint(path, {nullptr, std::move(handler), nullptr});
 }
 
 void SandboxServer::installRoutes()
@@ -260,9 +263,10 @@ void SandboxServer::installRoutes()
     m_http.set_mount_point("/travonixweb", m_options.dataDir + "/pictures");
     m_http.set_mount_point("/travonixweb", m_options.dataDir + "/web");
     SandboxUploadRoutes::addTo(*this);
-    m_http.addFallback(std::string(kRoot) + "/", [this](const httplib::Request& request, httplib::Response& response) {
-        m_calls.unknown(request, response);
-    });
+    m_http.addFallback(std::string(kRoot) + "/",
+                       [this](const httplib::Request& request, httplib::Response& response, SandboxRequestContext&) {
+                           m_calls.unknown(request, response);
+                       });
 }
 
 bool SandboxServer::start()
@@ -315,10 +319,9 @@ bool SandboxServer::bind()
 
 SandboxHTTP::Later SandboxServer::serve(httplib::Request& request, httplib::Response& response)
 {
-    RepliesCommit replies{this, {}};
-    t_replies = &replies;
+    SandboxRequestContext context;
     try {
-        if (!m_http.route(request, response))
+        if (!m_http.route(request, response, context))
             response.status = 404;
         else if (response.status < 0)
             response.status = 200;
@@ -331,14 +334,13 @@ SandboxHTTP::Later SandboxServer::serve(httplib::Request& request, httplib::Resp
         response.status = 500;
         response.set_content("sandbox handler failed", "text/plain");
     }
-    t_replies = nullptr;
-    if (replies.tickets.empty())
+    if (context.awaited().empty())
         return {};
     // Tickets are written in turn: once the last is, every one is written or failed.
-    return {[this, last = replies.tickets.back()](std::function<void()> ready) {
+    return {[this, last = context.awaited().back()](std::function<void()> ready) {
                 m_state.whenWritten(last, std::move(ready));
             },
-            [this, tickets = std::move(replies.tickets)](httplib::Response& reply) {
+            [this, tickets = context.awaited()](httplib::Response& reply) {
                 try {
                     for (const uint64_t ticket : tickets)
                         awaitCommit(ticket);

@@ -5,6 +5,7 @@
 #include "SandboxModule.h"
 #include "SandboxReply.h"
 #include "SandboxRequest.h"
+#include "SandboxRequestContext.h"
 #include "SandboxRequestLog.h"
 #include "SandboxRoutes.h"
 #include "SandboxState.h"
@@ -68,10 +69,6 @@ public:
     void addSignedEndpoint(const std::string& path, SignedHandler handler);
     // The same at the path that the bundle's URL-key table gives for `urlKey`.
     void addSignedEndpointForKey(const std::string& urlKey, SignedHandler handler);
-    // A signed endpoint whose handler only reads the state (never a store's operation that changes
-    // a row, a fresh id, the clock): it runs beside other readers (see readState).
-    void addReadEndpoint(const std::string& path, SignedHandler handler);
-    void addReadEndpointForKey(const std::string& urlKey, SignedHandler handler);
     // A signed endpoint that only reads what is committed (see readCommitted): it waits neither for
     // a writer nor for the store file's write lock, and its handler cannot change the state.
     void addReaderEndpoint(const std::string& path, ReaderHandler handler);
@@ -114,28 +111,15 @@ public:
     // go, and returns once the change is written, in one transaction with the changes of other
     // requests made meanwhile: a change the file cannot keep throws SandboxStoreError and the
     // stores it changed are read again, and what a block that throws changed is undone, so that no
-    // reply reports as done what a restart would not find. Within a request the server answers, the
-    // wait is its reply's: the reply is set aside until every change of the request is written (or
-    // answers 503 when one cannot be), and the connection's thread serves others meanwhile.
-    template <class F> auto withState(F&& block)
+    // reply reports as done what a restart would not find.
+    template <class F> auto withState(F&& block) { return changing(nullptr, std::forward<F>(block)); }
+    // The same for a request the server answers: the wait is its reply's. The reply is set aside
+    // until every change of the request is written (or answers 503 when one cannot be), and the
+    // connection's thread serves others meanwhile; should a change the request made before have
+    // failed already, this throws as waiting for it would have.
+    template <class F> auto withState(SandboxRequestContext& context, F&& block)
     {
-        waitForStores();
-        uint64_t ticket = 0;
-        if constexpr (std::is_void_v<std::invoke_result_t<F&, SandboxState&>>) {
-            {
-                std::unique_lock lock(m_stateLock);
-                changeState([&] { block(m_state); }, ticket);
-            }
-            settle(ticket);
-        } else {
-            std::optional<std::remove_cvref_t<std::invoke_result_t<F&, SandboxState&>>> result;
-            {
-                std::unique_lock lock(m_stateLock);
-                changeState([&] { result.emplace(block(m_state)); }, ticket);
-            }
-            settle(ticket);
-            return std::move(*result);
-        }
+        return changing(&context, std::forward<F>(block));
     }
 
     // Runs `block` with the state held alone, as withState does, for a change that nothing answered
@@ -146,64 +130,36 @@ public:
         uint64_t ticket = 0;
         std::optional<std::remove_cvref_t<std::invoke_result_t<F&, SandboxState&>>> result;
         std::unique_lock lock(m_stateLock);
-        changeState([&] { result.emplace(block(m_state)); }, ticket);
-        return std::move(*result);
-    }
-
-    // Runs `block`, which only reads, with the state beside other readers (never behind a writer's
-    // commit: a writer holds the state only for its change in memory). What it read is returned
-    // once the changes it saw of the stores it reached are written; when they could not be, it runs
-    // again under withState. A row it marks as changed is compared with the store file: when it
-    // differs after all, it is written with the state held alone before the result is returned. A
-    // block that needs the state alone (SandboxNeedsWrite) runs again under withState.
-    template <class F> auto readState(F&& block)
-    {
-        std::optional<std::invoke_result_t<F&, SandboxState&>> result;
-        std::vector<SandboxState::ReadMark> marks;
-        uint64_t ticket = 0;
-        {
-            std::shared_lock lock(m_stateLock);
-            SandboxState::Reading reading(m_state);
-            try {
-                result.emplace(block(m_state));
-                if (reading.changedRows())
-                    marks = reading.marks();
-                ticket = reading.ticket();
-            } catch (const SandboxNeedsWrite&) {
-            }
-        }
-        if (!result || !m_state.waitUntilWritten(ticket))
-            return withState(std::forward<F>(block));
-        if (!marks.empty())
-            withState([&](SandboxState& state) { state.mark(marks); });
+        changeState([&] { result.emplace(block(m_state)); }, ticket, nullptr);
         return std::move(*result);
     }
 
     // Runs `block` with a view of what is committed (SandboxReadView). With a store file it reads
-    // in one read transaction of a connection of its own, beside the writers: it holds the state's
-    // lock only to take "today", never while a change is written, and so waits neither for a
-    // writer's commit nor for the file's write lock, whoever holds it. In memory alone it reads
-    // the stores with the state's lock held shared.
+    // in one read transaction of a connection of its own, beside the writers, and takes "today" as
+    // the last change of the state left it: it never takes the state's lock, and so waits neither
+    // for a writer (nor for one undoing a change) nor for the file's write lock, whoever holds it.
+    // In memory alone it reads the stores with the state's lock held shared.
     template <class F> auto readCommitted(F&& block)
     {
-        SandboxClock clock;
-        SandboxReadPool* pool = nullptr;
-        {
-            std::shared_lock lock(m_stateLock);
-            clock = std::as_const(m_state).clock();
-            pool = m_state.readPool();
-            if (!pool) {
-                const SandboxReadView view(m_state, nullptr, clock);
-                return block(view);
-            }
+        if (SandboxReadPool* pool = m_state.readPool()) {
+            std::string error;
+            auto lease = pool->lease(error);
+            if (!lease)
+                throw SandboxStoreError("the sandbox store in " + m_state.storeFolder() + " cannot be read: " + error);
+            const SandboxReadView view(m_state, &*lease, clock());
+            return block(view);
         }
-        std::string error;
-        auto lease = pool->lease(error);
-        if (!lease)
-            throw SandboxStoreError("the sandbox store in " + m_state.storeFolder() + " cannot be read: " + error);
-        const SandboxReadView view(m_state, &*lease, std::move(clock));
+        std::shared_lock lock(m_stateLock);
+        const SandboxReadView view(m_state, nullptr, std::as_const(m_state).clock());
         return block(view);
     }
+
+    // The server's clock ("today") as the last change of the state left it; taken without the
+    // state's lock.
+    SandboxClock clock() const;
+    // An uploaded file by its path ("upload/..."), its bytes the one kept copy; taken with the state
+    // held shared, beside every other reader.
+    std::optional<SandboxUploads::UploadedFile> uploadedFile(const std::string& path);
 
     // Why the kept stores cannot be used, found while they were read after the start; empty while
     // none failed. A block that needs the state alone then throws it as a SandboxStoreError.
@@ -247,6 +203,28 @@ private:
     bool bind();
     // Fills the state from the store file, when one is kept.
     void attachStore();
+    // Runs `block` with the state held alone, as withState says; the wait is the reply's of the
+    // request of `context`, when there is one.
+    template <class F> auto changing(SandboxRequestContext* context, F&& block)
+    {
+        waitForStores();
+        uint64_t ticket = 0;
+        if constexpr (std::is_void_v<std::invoke_result_t<F&, SandboxState&>>) {
+            {
+                std::unique_lock lock(m_stateLock);
+                changeState([&] { block(m_state); }, ticket, context);
+            }
+            settle(ticket, context);
+        } else {
+            std::optional<std::remove_cvref_t<std::invoke_result_t<F&, SandboxState&>>> result;
+            {
+                std::unique_lock lock(m_stateLock);
+                changeState([&] { result.emplace(block(m_state)); }, ticket, context);
+            }
+            settle(ticket, context);
+            return std::move(*result);
+        }
+    }
     // Answers a request that has arrived whole from its route; a handler that fails answers 500.
     // What its reply waits for (the last change it made or saw handed over) is left to do later.
     SandboxHTTP::Later serve(httplib::Request& request, httplib::Response& response);
@@ -259,16 +237,19 @@ private:
     // read).
     void readStoresBehind();
     void waitForStores();
-    // With the state held alone: `change`, then its commit handed over (the ticket); undone when it throws.
-    void changeState(const std::function<void()>& change, uint64_t& ticket);
+    // With the state held alone: `change`, then its commit handed over (the ticket); undone when it
+    // throws. A request's change (a context) is first checked as checkRequestCommits says.
+    void changeState(const std::function<void()>& change, uint64_t& ticket, const SandboxRequestContext* context);
     // Waits for a commit handed over; when it failed, the stores are read again, and it throws.
     void awaitCommit(uint64_t ticket);
-    // Waits for a commit, or leaves the wait to the reply of the request this thread answers.
-    void settle(uint64_t ticket);
+    // Waits for a commit, or leaves the wait to the reply of the request of `context`.
+    void settle(uint64_t ticket, SandboxRequestContext* context);
     // With the state held alone, before a request changes it again: throws when a change it made
     // before could not be written, as waiting for that change would have. (A change of it still
     // waiting fails, should its group fail, with everything handed over after it.)
-    void checkRepliesCommits() const;
+    void checkRequestCommits(const SandboxRequestContext& context) const;
+    // With the state held: keeps a copy of its clock for clock().
+    void noteClock();
     // The path of a URL key; empty, and said on stderr, when the table has none.
     std::string keyedPath(const std::string& urlKey) const;
     void addEndpoint(const std::string& path, SandboxCalls::Endpoint endpoint);
@@ -291,5 +272,7 @@ private:
     std::string m_readFailure;
     SandboxStateLock m_stateLock; // held alone by a block that changes the state, shared by readers
     SandboxState m_state;
+    mutable std::mutex m_clockMutex;
+    SandboxClock m_clock;                  // the state's clock as the last block holding it left it
     std::vector<SandboxModule> m_unseeded; // modules whose seed waits for the start
 };

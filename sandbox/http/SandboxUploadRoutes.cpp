@@ -8,13 +8,14 @@
 
 void SandboxUploadRoutes::addTo(SandboxServer& server)
 {
-    server.http().add("POST", kPath, [&server](const httplib::Request& request, httplib::Response& response) {
-        store(server, request, response);
-    });
-    server.http().Get("/travonix/upload/.*", [&server](const httplib::Request& request, httplib::Response& response) {
-        if (request.method != "GET" || !serve(server, request, response))
-            server.calls().unknown(request, response);
-    });
+    server.http().add("POST", kPath,
+                      [&server](const httplib::Request& request, httplib::Response& response,
+                                SandboxRequestContext& context) { store(server, request, response, context); });
+    server.http().Get("/travonix/upload/.*",
+                      [&server](const httplib::Request& request, httplib::Response& response, SandboxRequestContext&) {
+                          if (request.method != "GET" || !serve(server, request, response))
+                              server.calls().unknown(request, response);
+                      });
 }
 
 std::string SandboxUploadRoutes::tooLargeText()
@@ -50,7 +51,7 @@ std::string SandboxUploadRoutes::contentTypeOf(const std::string& bytes)
 bool SandboxUploadRoutes::serve(SandboxServer& server, const httplib::Request& request, httplib::Response& response)
 {
     const std::string path = request.path.substr(std::char_traits<char>::length("/travonix/"));
-    auto file = server.readState([&](SandboxState& state) { return state.uploads().find(path); });
+    const auto file = server.uploadedFile(path);
     if (!file)
         return false;
     const std::string type = contentTypeOf(*file->bytes);
@@ -65,7 +66,8 @@ bool SandboxUploadRoutes::serve(SandboxServer& server, const httplib::Request& r
     return true;
 }
 
-void SandboxUploadRoutes::store(SandboxServer& server, const httplib::Request& request, httplib::Response& response)
+void SandboxUploadRoutes::store(SandboxServer& server, const httplib::Request& request, httplib::Response& response,
+                                SandboxRequestContext& context)
 {
     server.requestLog().record(
         SandboxRecord{request.method, request.path, nlohmann::json::object(), request.headers, request.body, false});
@@ -82,7 +84,7 @@ void SandboxUploadRoutes::store(SandboxServer& server, const httplib::Request& r
     if (file.content.size() > SandboxUploads::kMaxFileBytes)
         return refuseTooLarge(response);
     const std::string userId = SandboxIdentity::of(request, server).caller;
-    const std::string path = server.withState([&](SandboxState& state) {
+    const std::string path = server.withState(context, [&](SandboxState& state) {
         return state.uploads().store(file.filename, file.content, file.content_type, request.remote_addr,
                                      state.clock().now(), userId);
     });

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <string>
 
+class SandboxRequestContext;
 class SandboxServer;
 
 // Uploads: a file posted (multipart, field "uploadFile") to kPath is kept, the signed-in caller's
@@ -32,7 +33,8 @@ public:
     static void addTo(SandboxServer& server);
 
 private:
-    static void store(SandboxServer& server, const httplib::Request& request, httplib::Response& response);
+    static void store(SandboxServer& server, const httplib::Request& request, httplib::Response& response,
+                      SandboxRequestContext& context);
     // Serves a stored upload for a GET of "/travonix/upload/..."; false when there is none.
     static bool serve(SandboxServer& server, const httplib::Request& request, httplib::Response& response);
     static std::string contentTypeOf(const std::string& bytes);

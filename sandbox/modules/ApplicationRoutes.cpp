@@ -6,14 +6,15 @@ namespace {
 void addRoutes(SandboxServer& server)
 {
     // "versionno" and "clientType" arrive; the reply's "msg" is the version record of the sample data.
-    server.addSignedEndpoint("/application/retrieveVersion", [](const SandboxRequest& request, SandboxState& state) {
-        nlohmann::json version = state.data("application/version");
-        if (!version.is_object())
-            return SandboxReply::failure("600", "暂无数据");
-        if (version.contains("url") && version["url"].is_string())
-            version["url"] = request.withBaseURL(version["url"].get<std::string>());
-        return SandboxReply::ok(version);
-    });
+    server.addReaderEndpoint("/application/retrieveVersion",
+                             [](const SandboxRequest& request, const SandboxReadView& view) {
+                                 nlohmann::json version = view.data("application/version");
+                                 if (!version.is_object())
+                                     return SandboxReply::failure("600", "暂无数据");
+                                 if (version.contains("url") && version["url"].is_string())
+                                     version["url"] = request.withBaseURL(version["url"].get<std::string>());
+                                 return SandboxReply::ok(version);
+                             });
 }
 
 } // namespace

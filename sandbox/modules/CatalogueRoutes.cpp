@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <deque>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -49,12 +50,14 @@ json summary(const json& product)
 
 // Category codes: 0 all, 1 group products, 2 individual products, 3 rescue services. Orders: 0 sales
 // first, 1 price from high to low, 2 price from low to high, 3 (and anything else) overall order.
-SandboxReply productList(const SandboxRequest& request, SandboxState& state)
+SandboxReply productList(const SandboxRequest& request, const SandboxReadView& view)
 {
     const std::string type = request.param("type", "0");
     const std::string orderBy = request.param("orderBy", "3");
+    std::deque<json> made;
     std::vector<const json*> matches;
-    for (const auto& product : catalogue(state).products()) {
+    for (const json* served : CatalogueStore::committedProducts(view, made)) {
+        const json& product = *served;
         const bool listed = type == "1"   ? product.value("producttypeid", "") == "1"
                             : type == "2" ? product.value("producttypeid", "") == "2"
                             : type == "3" ? product.value("categoryname", "") == "救援服务"
@@ -90,33 +93,43 @@ SandboxReply productList(const SandboxRequest& request, SandboxState& state)
     return SandboxReply::ok(list);
 }
 
-SandboxReply productDetail(const SandboxRequest& request, SandboxState& state)
+// The user's favourites as committed, in the order they were added.
+json favoritesOf(const SandboxReadView& view, const std::string& userId)
 {
-    const json* product = catalogue(state).product(request.param("productId"));
+    json favorites = json::array();
+    view.rowsOf(CatalogueStore::kStoreName, "favorites", userId, [&](const std::string& key, const json& body) {
+        CatalogueStore::checkFavorite(key, body);
+        favorites.push_back(body);
+    });
+    return favorites;
+}
+
+SandboxReply productDetail(const SandboxRequest& request, const SandboxReadView& view)
+{
+    auto product = CatalogueStore::committedProduct(view, request.param("productId"));
     if (!product)
         return SandboxReply::failure("600", "产品不存在");
-    json detail = *product;
+    json& detail = *product;
     detail.erase("categoryname");
     detail["iscollect"] = "0";
     detail["collectionId"] = "";
     const std::string userId = request.param("userId", "0");
-    for (const auto& favorite : catalogue(state).favorites()) {
-        if (isSignedIn(userId) && favorite["userId"] == userId &&
-            favorite["productId"] == sandboxText(*product, "id")) {
-            detail["iscollect"] = "1";
-            detail["collectionId"] = favorite["collectionId"];
-        }
-    }
+    if (isSignedIn(userId))
+        for (const auto& favorite : favoritesOf(view, userId))
+            if (sandboxText(favorite, "productId") == sandboxText(detail, "id")) {
+                detail["iscollect"] = "1";
+                detail["collectionId"] = favorite["collectionId"];
+            }
     return SandboxReply::ok(detail);
 }
 
 // Theme pages are served by the web mount; their address names the host the caller reached.
-SandboxReply specialThemes(const SandboxRequest& request, SandboxState& state)
+SandboxReply specialThemes(const SandboxRequest& request, const SandboxReadView& view)
 {
     const std::string title = request.param("title");
     const std::string host = request.header("Host").value_or("127.0.0.1");
     json list = json::array();
-    const json& themes = state.data("catalogue/themes");
+    const json& themes = view.data("catalogue/themes");
     for (const auto& theme : themes.is_array() ? themes : json::array()) {
         if (!title.empty() && theme.value("title", "").find(title) == std::string::npos)
             continue;
@@ -131,16 +144,15 @@ SandboxReply specialThemes(const SandboxRequest& request, SandboxState& state)
 
 // ---------------------------------------------------------------- favourites
 
-SandboxReply favoriteList(const SandboxRequest& request, SandboxState& state)
+// The caller's favourites as committed, each with its product's summary.
+SandboxReply favoriteList(const SandboxRequest& request, const SandboxReadView& view)
 {
     const std::string userId = request.param("userId");
     if (!isSignedIn(userId))
         return SandboxReply::notSignedIn();
     json list = json::array();
-    for (const auto& favorite : catalogue(state).favorites()) {
-        if (favorite["userId"] != userId)
-            continue;
-        const json* product = catalogue(state).product(favorite["productId"].get<std::string>());
+    for (const auto& favorite : favoritesOf(view, userId)) {
+        const auto product = CatalogueStore::committedProduct(view, sandboxText(favorite, "productId"));
         if (!product)
             continue;
         json item = {{"collectionId", favorite["collectionId"]}, {"productId", favorite["productId"]}};
@@ -194,16 +206,17 @@ SandboxReply deleteFavorites(const SandboxRequest& request, SandboxState& state)
 
 // ---------------------------------------------------------------- holder and insured persons
 
-SandboxReply policyHolder(const SandboxRequest& request, SandboxState& state)
+SandboxReply policyHolder(const SandboxRequest& request, const SandboxReadView& view)
 {
     const std::string userId = request.param("userid");
     if (!isSignedIn(userId))
         return SandboxReply::notSignedIn();
     json list = json::array();
-    for (auto holder : people(state).holdersOf(userId)) {
+    PeopleStore::eachCommitted(view, "holders", userId, [&](const std::string&, const json& body) {
+        json holder = body;
         holder.erase("userid");
-        list.push_back(holder);
-    }
+        list.push_back(std::move(holder));
+    });
     return SandboxReply::ok(list);
 }
 
@@ -233,14 +246,14 @@ SandboxReply savePerson(const SandboxRequest& request, SandboxState& state, json
     return SandboxReply::ok(personReply(person), "修改成功");
 }
 
-SandboxReply insuredList(const SandboxRequest& request, SandboxState& state)
+SandboxReply insuredList(const SandboxRequest& request, const SandboxReadView& view)
 {
     const std::string userId = request.param("userid");
     if (!isSignedIn(userId))
         return SandboxReply::notSignedIn();
     json list = json::array();
-    for (const auto& person : people(state).personsOf(userId))
-        list.push_back(personReply(person));
+    PeopleStore::eachCommitted(view, "insured", userId,
+                               [&](const std::string&, const json& person) { list.push_back(personReply(person)); });
     return SandboxReply::ok(list);
 }
 
@@ -296,26 +309,26 @@ SandboxReply deleteInsured(const SandboxRequest& request, SandboxState& state)
 
 // Registers a handler at a URL key's path and at a fixed path, once when both are the same.
 void addAtKeyAndPath(SandboxServer& server, const std::string& key, const std::string& path,
-                     const SandboxServer::SignedHandler& handler)
+                     const SandboxServer::ReaderHandler& handler)
 {
-    server.addSignedEndpoint(path, handler);
+    server.addReaderEndpoint(path, handler);
     if (!server.pathForKey(key).empty() && server.pathForKey(key) != path)
-        server.addSignedEndpointForKey(key, handler);
+        server.addReaderEndpointForKey(key, handler);
 }
 
 void addRoutes(SandboxServer& server)
 {
     addAtKeyAndPath(server, "getProductList", "/guaranteeProduct/getProductList", productList);
-    server.addSignedEndpointForKey("getProductDetial", productDetail);
-    server.addSignedEndpointForKey("specialthemeList", specialThemes);
+    server.addReaderEndpointForKey("getProductDetial", productDetail);
+    server.addReaderEndpointForKey("specialthemeList", specialThemes);
 
-    server.addSignedEndpointForKey("selectAllCollection", favoriteList);
+    server.addReaderEndpointForKey("selectAllCollection", favoriteList);
     server.addSignedEndpointForKey("addCollection", addFavorite);
     server.addSignedEndpointForKey("deleteCollection", deleteFavorite);
     server.addSignedEndpoint("/userCenter/deleteAllCollections.do", deleteFavorites);
 
-    server.addReadEndpoint("/policy/getPolicyone", policyHolder);
-    server.addReadEndpointForKey("getAcciInsuredList", insuredList);
+    server.addReaderEndpoint("/policy/getPolicyone", policyHolder);
+    server.addReaderEndpointForKey("getAcciInsuredList", insuredList);
     using SandboxStoredTexts::Kind;
     const std::vector<SandboxStoredTexts::Field> personTexts = {{"name", Kind::Name},
                                                                 {"docNo", Kind::Certificate},

@@ -52,9 +52,9 @@ std::vector<std::string> splitFlightList(const std::string& text, char separator
     return parts;
 }
 
-SandboxReply flightCities(const SandboxRequest&, SandboxState& state)
+SandboxReply flightCities(const SandboxRequest&, const SandboxReadView& view)
 {
-    const json& airports = state.data("flights/cities");
+    const json& airports = view.data("flights/cities");
     if (!airports.is_array())
         return SandboxReply::failure("600", "暂无数据");
     // The data lists airports; the picker lists cities: one record per city, its first airport's
@@ -70,15 +70,15 @@ SandboxReply flightCities(const SandboxRequest&, SandboxState& state)
     return SandboxReply::ok(cities);
 }
 
-SandboxReply airlineNames(const SandboxRequest&, SandboxState& state)
+SandboxReply airlineNames(const SandboxRequest&, const SandboxReadView& view)
 {
-    return SandboxReply::ok(state.data("flights/airlines"));
+    return SandboxReply::ok(view.data("flights/airlines"));
 }
 
-SandboxReply airportNames(const SandboxRequest&, SandboxState& state)
+SandboxReply airportNames(const SandboxRequest&, const SandboxReadView& view)
 {
     json airports = json::array();
-    for (const auto& city : state.data("flights/cities"))
+    for (const auto& city : view.data("flights/cities"))
         airports.push_back(json{{"szm", sandboxText(city, "szm")}, {"name", sandboxText(city, "name")}});
     return SandboxReply::ok(airports);
 }
@@ -114,9 +114,9 @@ SandboxReply queryFlights(const SandboxRequest& request, SandboxState& state)
     return SandboxReply::ok(json{{"availableFlightWithPriceAndCommisionReply", reply}}.dump());
 }
 
-SandboxReply airProducts(const SandboxRequest&, SandboxState& state)
+SandboxReply airProducts(const SandboxRequest&, const SandboxReadView& view)
 {
-    return SandboxReply::ok(state.data("flights/addons"));
+    return SandboxReply::ok(view.data("flights/addons"));
 }
 
 // A refused order: the explanation in "orderadult" of an object sent as a text in "msg".
@@ -300,7 +300,7 @@ SandboxReply addOrder(const SandboxRequest& request, SandboxState& state)
     return SandboxReply::ok(id);
 }
 
-SandboxReply tripOrderList(const SandboxRequest& request, SandboxState& state)
+SandboxReply tripOrderList(const SandboxRequest& request, const SandboxReadView& view)
 {
     const std::string userId = request.param("userId");
     if (!isSignedIn(userId))
@@ -308,7 +308,7 @@ SandboxReply tripOrderList(const SandboxRequest& request, SandboxState& state)
     const auto status = OrderStates::tripOrderStateOfText(request.param("status"));
     if (!status)
         return SandboxReply::failure("1", "订单状态不正确");
-    const auto orders = tripOrders(state).ordersOf(userId, *status);
+    const auto orders = FlightOrderStore::committedOrdersOf(view, userId, *status);
     if (orders.empty())
         return SandboxReply::failure("600", "暂无数据");
     return SandboxReply::ok(json(orders));
@@ -351,11 +351,11 @@ SandboxReply refundTickets(const SandboxRequest& request, SandboxState& state)
 
 void addRoutes(SandboxServer& server)
 {
-    server.addSignedEndpointForKey("getFlightLocationPort", flightCities);
-    server.addSignedEndpoint("/flightMessage/selectflightlzm", airlineNames);
-    server.addSignedEndpoint("/flightMessage/selectfiguretwo", airportNames);
+    server.addReaderEndpointForKey("getFlightLocationPort", flightCities);
+    server.addReaderEndpoint("/flightMessage/selectflightlzm", airlineNames);
+    server.addReaderEndpoint("/flightMessage/selectfiguretwo", airportNames);
     server.addSignedEndpoint("/flightMessage/allFlightMessageByAV3", queryFlights);
-    server.addSignedEndpoint("/guaranteeProduct/getAirProduct", airProducts);
+    server.addReaderEndpoint("/guaranteeProduct/getAirProduct", airProducts);
     using SandboxStoredTexts::Kind;
     server.addSignedEndpoint("/flightMessage/addorder", SandboxStoredTexts::checked({{"linkPhone", Kind::Mobile},
                                                                                      {"username", Kind::Name},
@@ -365,7 +365,7 @@ void addRoutes(SandboxServer& server)
                                                                                      {"orgcity", Kind::Place},
                                                                                      {"dstcity", Kind::Place}},
                                                                                     addOrder));
-    server.addSignedEndpointForKey("getTripOrder", tripOrderList);
+    server.addReaderEndpointForKey("getTripOrder", tripOrderList);
     server.addSignedEndpointForKey("deleteTripOrder", deleteTripOrders);
     server.addSignedEndpointForKey("deletepicket", refundTickets);
 }

@@ -18,17 +18,16 @@ using nlohmann::json;
 
 // The sample activities, dated from the sandbox's today: each starts "startDay" days from today (at
 // local midnight) and runs "days" days; the reply carries both as milliseconds, as the server's do.
-json homeActivities(SandboxState& state)
+json homeActivities(const json& samples, const SandboxClock& clock)
 {
-    const json& samples = state.data("home/activities");
     json dated = json::array();
     if (!samples.is_array())
         return dated;
     for (json activity : samples) {
         const long long startDay = sandboxWholeNumber(sandboxField(activity, "startDay"));
         const long long days = sandboxWholeNumber(sandboxField(activity, "days"));
-        const auto noon = SandboxClock::noonOf(state.clock().date(static_cast<int>(startDay)));
-        const long long start = static_cast<long long>(noon.value_or(state.clock().now()) - 12 * 3600) * 1000;
+        const auto noon = SandboxClock::noonOf(clock.date(static_cast<int>(startDay)));
+        const long long start = static_cast<long long>(noon.value_or(clock.now()) - 12 * 3600) * 1000;
         activity.erase("startDay");
         activity.erase("days");
         activity["createTime"] = std::to_string(start);
@@ -39,12 +38,12 @@ json homeActivities(SandboxState& state)
 }
 
 // "pageIndex" from 1 and "pageCount" rows a page; a page past the end is empty.
-SandboxReply activityList(const SandboxRequest& request, SandboxState& state)
+SandboxReply activityList(const SandboxRequest& request, const SandboxReadView& view)
 {
     const auto pageCount = sandboxWholeNumberOf(request.param("pageCount"), 1, 100);
     if (!pageCount)
         return SandboxReply::failure("1", "参数错误");
-    const json all = homeActivities(state);
+    const json all = homeActivities(view.data("home/activities"), view.clock());
     const auto rows =
         sandboxPage(request.param("pageIndex"), static_cast<size_t>(*pageCount), all.is_array() ? all.size() : 0);
     if (!rows)
@@ -121,40 +120,40 @@ void notFound(httplib::Response& response)
 
 void addRoutes(SandboxServer& server)
 {
-    server.addSignedEndpoint("/activity/getActivityList", activityList);
+    server.addReaderEndpoint("/activity/getActivityList", activityList);
 
     server.http().Get(R"(/travonixweb/home/activity/([0-9]+)\.html)",
-                      [&server](const httplib::Request& request, httplib::Response& response) {
+                      [&server](const httplib::Request& request, httplib::Response& response, SandboxRequestContext&) {
                           const std::string id = request.matches[1];
-                          auto page = server.withState([&](SandboxState& state) -> std::string {
-                              for (const auto& activity : homeActivities(state))
-                                  if (sandboxText(activity, "id") == id)
-                                      return activityPage(activity);
-                              return {};
-                          });
+                          std::string page;
+                          for (const auto& activity :
+                               homeActivities(server.sampleData().data("home/activities"), server.clock()))
+                              if (page.empty() && sandboxText(activity, "id") == id)
+                                  page = activityPage(activity);
                           if (page.empty())
                               return notFound(response);
                           response.set_content(page, "text/html; charset=utf-8");
                       });
 
     // The application builds the outbound page's address with a double slash after "travonixweb".
-    server.http().Get(R"(/travonixweb/+upload/1474794039971/index\.html)", [&server](const httplib::Request&,
-                                                                                     httplib::Response& response) {
-        const std::string folder = server.withState([](SandboxState& state) { return state.dataDirectory(); });
-        const std::string page = homeFileBytes(folder + "/home/outbound.html");
-        if (page.empty())
-            return notFound(response);
-        response.set_content(page, "text/html; charset=utf-8");
-    });
+    server.http().Get(R"(/travonixweb/+upload/1474794039971/index\.html)",
+                      [&server](const httplib::Request&, httplib::Response& response, SandboxRequestContext&) {
+                          const std::string folder = server.sampleData().directory();
+                          const std::string page = homeFileBytes(folder + "/home/outbound.html");
+                          if (page.empty())
+                              return notFound(response);
+                          response.set_content(page, "text/html; charset=utf-8");
+                      });
 
-    server.http().Get(R"(/travonixweb/home/([A-Za-z0-9_-]+\.png))", [&server](const httplib::Request& request,
-                                                                              httplib::Response& response) {
-        const std::string folder = server.withState([](SandboxState& state) { return state.dataDirectory(); });
-        const std::string picture = homeFileBytes(folder + "/home/pictures/" + std::string(request.matches[1]));
-        if (picture.empty())
-            return notFound(response);
-        response.set_content(picture, "image/png");
-    });
+    server.http().Get(R"(/travonixweb/home/([A-Za-z0-9_-]+\.png))",
+                      [&server](const httplib::Request& request, httplib::Response& response, SandboxRequestContext&) {
+                          const std::string folder = server.sampleData().directory();
+                          const std::string picture =
+                              homeFileBytes(folder + "/home/pictures/" + std::string(request.matches[1]));
+                          if (picture.empty())
+                              return notFound(response);
+                          response.set_content(picture, "image/png");
+                      });
 }
 
 } // namespace

@@ -55,11 +55,15 @@ public:
                     return message;
         return std::nullopt;
     }
+    static void checkMessage(const std::string& key, const json& body)
+    {
+        if (!body.is_object() || sandboxText(body, "id") != key)
+            throw std::runtime_error("a message is an object with its id");
+    }
     void loadRow(const std::string& table, const std::string& key, const json& body)
     {
         if (table == "messages") {
-            if (!body.is_object() || sandboxText(body, "id") != key)
-                throw std::runtime_error("a message is an object with its id");
+            checkMessage(key, body);
             keep(sandboxText(body, "userid"), body, true);
         } else if (key == "lastId")
             m_lastId = body.at("value").get<long long>();
@@ -86,8 +90,6 @@ public:
             }
         }
     }
-
-    const std::vector<json>& of(const std::string& userId) { return m_messages[userId]; }
 
     // Whether every id names a message of the user.
     bool owns(const std::string& userId, const std::vector<std::string>& ids)
@@ -184,14 +186,20 @@ std::vector<std::string> messageIdsOf(const std::string& text)
     return ids;
 }
 
-SandboxReply messageList(const SandboxRequest& request, SandboxState& state)
+// The caller's messages as committed, newest first.
+SandboxReply messageList(const SandboxRequest& request, const SandboxReadView& view)
 {
     if (!isSignedIn(request.userId))
         return SandboxReply::notSignedIn();
-    const auto& list = messageStore(state).of(request.userId);
+    json list = json::array();
+    view.rowsOf(MessageStore::kStoreName, "messages", request.userId, [&](const std::string& key, const json& body) {
+        MessageStore::checkMessage(key, body);
+        list.push_back(body);
+    });
     if (list.empty())
         return SandboxReply::failure("600", "暂无消息");
-    return SandboxReply::ok(json(list));
+    std::reverse(list.begin(), list.end());
+    return SandboxReply::ok(std::move(list));
 }
 
 SandboxReply deleteMessages(const SandboxRequest& request, SandboxState& state)
@@ -220,16 +228,17 @@ SandboxReply markMessageRead(const SandboxRequest& request, SandboxState& state)
 
 void addMessageRoutes(SandboxServer& server)
 {
-    server.addSignedEndpoint("/message/queryMessageList.do", messageList);
+    server.addReaderEndpoint("/message/queryMessageList.do", messageList);
     server.addSignedEndpoint("/message/deleteMessages", deleteMessages);
     server.addSignedEndpoint("/message/setMessageIsRead.do", markMessageRead);
 
     // The push service's door (not the application's interface): signed with the service's key.
-    server.http().Post(MessagePush::kSendPath, [&server](const httplib::Request& request, httplib::Response& response) {
+    server.http().Post(MessagePush::kSendPath, [&server](const httplib::Request& request, httplib::Response& response,
+                                                         SandboxRequestContext& context) {
         const std::string alias = request.get_param_value("alias");
         const std::string text = request.get_param_value("text");
         const std::string sign = request.get_param_value("sign");
-        const auto payload = server.withState([&](SandboxState& state) -> std::optional<json> {
+        const auto payload = server.withState(context, [&](SandboxState& state) -> std::optional<json> {
             auto& store = messageStore(state);
             if (store.key().empty() || sign != MessagePush::signature(alias, text, store.key()) || !isSignedIn(alias) ||
                 text.empty())

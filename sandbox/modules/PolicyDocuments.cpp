@@ -152,20 +152,21 @@ void registerPolicyDocuments(SandboxServer& server)
     // The customer-service number the application shows, from the same bundle setting.
     const auto settings = PropertyList::readFile(server.resourcesDirectory() + "/kitSettings.plist");
     const std::string telephone = settings ? sandboxText(*settings, "ServiceTelephone") : std::string();
-    server.http().Get(R"(/travonixweb/policies/([0-9a-f]{32})/([A-Za-z0-9-]+)\.pdf)",
-                      [&server, telephone](const httplib::Request& request, httplib::Response& response) {
-                          const std::string number = request.matches[2];
-                          auto policy = server.withState([&](SandboxState& state) -> std::optional<IssuedPolicy> {
-                              if (request.matches[1] != policyToken(state, number))
-                                  return std::nullopt;
-                              return findIssuedPolicy(state, number);
-                          });
-                          if (!policy) {
-                              response.status = 404;
-                              response.set_content("no such electronic policy", "text/plain; charset=utf-8");
-                              return;
-                          }
-                          response.set_content(makePolicyDocument(policy->order, policy->person, telephone),
-                                               "application/pdf");
-                      });
+    server.http().Get(
+        R"(/travonixweb/policies/([0-9a-f]{32})/([A-Za-z0-9-]+)\.pdf)",
+        [&server, telephone](const httplib::Request& request, httplib::Response& response,
+                             SandboxRequestContext& context) {
+            const std::string number = request.matches[2];
+            auto policy = server.withState(context, [&](SandboxState& state) -> std::optional<IssuedPolicy> {
+                if (request.matches[1] != policyToken(state, number))
+                    return std::nullopt;
+                return findIssuedPolicy(state, number);
+            });
+            if (!policy) {
+                response.status = 404;
+                response.set_content("no such electronic policy", "text/plain; charset=utf-8");
+                return;
+            }
+            response.set_content(makePolicyDocument(policy->order, policy->person, telephone), "application/pdf");
+        });
 }

@@ -4,6 +4,7 @@
 // The accounts are the AccountStore's; this module adds the profile fields the sample accounts lack
 // (data/profile/profiles.json) and keeps the tour guides' identity cards.
 #include "AccountStore.h"
+#include "RecordStore.h"
 #include "SandboxServer.h"
 #include "SandboxState.h"
 #include "SandboxText.h"
@@ -37,10 +38,14 @@ public:
                 return record;
         return std::nullopt;
     }
-    void loadRow(const std::string&, const std::string& key, const json& body)
+    static void checkRow(const std::string& key, const json& body)
     {
         if (!body.is_object() || sandboxText(body, "userId") != key)
             throw std::runtime_error("a certificate is an object with its user id");
+    }
+    void loadRow(const std::string&, const std::string& key, const json& body)
+    {
+        checkRow(key, body);
         m_certificates.push_back(body);
     }
 
@@ -129,14 +134,10 @@ json* requestingUser(const SandboxRequest& request, SandboxState& state, const c
 SandboxReply getUserInfo(const SandboxRequest& request, const SandboxReadView& view)
 {
     const std::string userId = request.param("userId");
-    const auto user =
-        isSignedIn(userId)
-            ? view.row(AccountStore::kStoreName, "users", userId,
-                       [](const std::string& key, const json& body) { AccountStore::checkRow("users", key, body); })
-            : std::nullopt;
+    const auto user = isSignedIn(userId) ? AccountStore::committedUser(view, userId) : std::nullopt;
     if (!user)
         return SandboxReply::failure("1", "该用户不存在");
-    return SandboxReply::ok(profileReply(*user), "查询成功");
+    return SandboxReply::ok(profileReply(RecordStore::withDueCredits(view, *user)), "查询成功");
 }
 
 // How long the proof that a user holds the bound number or address lasts for its change.
@@ -364,11 +365,12 @@ SandboxReply updateCredentianlsNoNew(const SandboxRequest& request, SandboxState
     return saveCertificate(request, state, true);
 }
 
-SandboxReply queryCredentianlsNo(const SandboxRequest& request, SandboxState& state)
+SandboxReply queryCredentianlsNo(const SandboxRequest& request, const SandboxReadView& view)
 {
-    if (!requestingUser(request, state))
+    const std::string userId = request.param("userId");
+    if (!isSignedIn(userId) || !AccountStore::committedUser(view, userId))
         return SandboxReply::failure("1", "该用户不存在");
-    json* record = profiles(state).certificateOf(request.param("userId"));
+    const auto record = view.row(ProfileStore::kStoreName, "certificates", userId, ProfileStore::checkRow);
     if (!record)
         return SandboxReply::failure("600", "暂无证件信息");
     json reply = *record;
@@ -387,7 +389,7 @@ void addProfileRoutes(SandboxServer& server)
     server.addSignedEndpointForKey("updateEmail", updateEmail);
     server.addSignedEndpointForKey("updateCredentianlsNo", updateCredentianlsNo);
     server.addSignedEndpointForKey("updateCredentianlsNoNew", updateCredentianlsNoNew);
-    server.addSignedEndpointForKey("queryCredentianlsNo", queryCredentianlsNo);
+    server.addReaderEndpointForKey("queryCredentianlsNo", queryCredentianlsNo);
 }
 
 } // namespace

@@ -44,11 +44,15 @@ public:
     {
         return sandboxRowAmong(*this, table, key);
     }
-    void loadRow(const std::string& table, const std::string& key, const json& body)
+    static void checkRow(const std::string& table, const std::string& key, const json& body)
     {
         if ((table == "goods" || table == "guides") &&
             (!body.is_object() || (table == "goods" && sandboxText(body, "id") != key)))
             throw std::runtime_error("a record of the shop or a guide is an object, a good's with its id");
+    }
+    void loadRow(const std::string& table, const std::string& key, const json& body)
+    {
+        checkRow(table, key, body);
         if (table == "goods")
             goods.push_back(body);
         if (table == "rules")
@@ -73,12 +77,6 @@ public:
             }
         return nullptr;
     }
-    const json* guide(const std::string& userId) const
-    {
-        auto it = guides.find(userId);
-        return it == guides.end() ? nullptr : &*it;
-    }
-
     SandboxState& m_state;
     json goods = json::array();
     json rules = json::array();
@@ -95,16 +93,25 @@ SandboxReply noRecords()
     return SandboxReply::failure("600", "暂无记录");
 }
 
-SandboxReply goodsList(const SandboxRequest& request, SandboxState& state)
+SandboxReply goodsList(const SandboxRequest& request, const SandboxReadView& view)
 {
     json list = json::array();
-    for (const auto& item : rewards(state).goods)
+    view.sharedRows(RewardStore::kStoreName, "goods", [&](const std::string& key, const json& item) {
+        RewardStore::checkRow("goods", key, item);
         if (sandboxText(item, "type") == request.param("type")) {
             json goods = item;
             goods.erase("type");
             list.push_back(std::move(goods));
         }
+    });
     return SandboxReply::ok(list);
+}
+
+SandboxReply pointsRules(const SandboxRequest&, const SandboxReadView& view)
+{
+    const auto row = view.row(RewardStore::kStoreName, "rules", "rules",
+                              [](const std::string&, const json& body) { (void)body.at("rules"); });
+    return SandboxReply::ok(row ? row->at("rules") : json::array());
 }
 
 // Records and exchanges are the session's own user's only.
@@ -146,13 +153,13 @@ SandboxReply exchange(const SandboxRequest& request, SandboxState& state)
     return SandboxReply::ok(nullptr, "兑换成功");
 }
 
-SandboxReply availablePoints(const SandboxRequest& request, SandboxState& state)
+SandboxReply availablePoints(const SandboxRequest& request, const SandboxReadView& view)
 {
-    state.store<RecordStore>().creditDue();
-    const json* user = state.store<AccountStore>().userWithId(request.param("userId"));
+    const std::string userId = request.param("userId");
+    const auto user = isSignedIn(userId) ? AccountStore::committedUser(view, userId) : std::nullopt;
     if (!user)
         return SandboxReply::failure("1", "用户不存在");
-    return SandboxReply::ok(sandboxText(*user, "availableintegral"));
+    return SandboxReply::ok(sandboxText(RecordStore::withDueCredits(view, *user), "availableintegral"));
 }
 
 SandboxReply months(const json& list)
@@ -160,41 +167,47 @@ SandboxReply months(const json& list)
     return list.empty() ? noRecords() : SandboxReply::ok(list);
 }
 
-SandboxReply walletRecords(const SandboxRequest& request, SandboxState& state)
+SandboxReply walletRecords(const SandboxRequest& request, const SandboxReadView& view)
 {
     const std::string userId = request.param("userid");
     if (!isCaller(request, userId))
         return noRecords();
     const auto kind = OrderStates::walletKind(request.param("type"));
-    return kind ? months(state.store<RecordStore>().walletMonths(userId, *kind)) : noRecords();
+    return kind ? months(RecordStore::walletMonths(view, userId, *kind)) : noRecords();
 }
 
-SandboxReply pointsRecords(const SandboxRequest& request, SandboxState& state)
+SandboxReply pointsRecords(const SandboxRequest& request, const SandboxReadView& view)
 {
     const std::string userId = request.param("userId");
     if (!isCaller(request, userId))
         return noRecords();
-    state.store<RecordStore>().creditDue();
-    return months(state.store<RecordStore>().pointsMonths(userId));
+    return months(RecordStore::pointsMonths(view, userId));
 }
 
-SandboxReply gold(const SandboxRequest& request, SandboxState& state)
+// A tour guide's gold, team and recruiting link, as committed; none for a user who is no guide.
+std::optional<json> guideOf(const SandboxReadView& view, const SandboxRequest& request)
 {
-    const json* guide = rewards(state).guide(request.param("userid"));
+    return view.row(RewardStore::kStoreName, "guides", request.param("userid"),
+                    [](const std::string& key, const json& body) { RewardStore::checkRow("guides", key, body); });
+}
+
+SandboxReply gold(const SandboxRequest& request, const SandboxReadView& view)
+{
+    const auto guide = guideOf(view, request);
     if (!guide || request.param("type") != "1" || !guide->contains("gold"))
         return SandboxReply::failure("600", "暂时没有数据");
     return SandboxReply::ok((*guide)["gold"]);
 }
 
-SandboxReply teamMembers(const SandboxRequest& request, SandboxState& state)
+SandboxReply teamMembers(const SandboxRequest& request, const SandboxReadView& view)
 {
-    const json* guide = rewards(state).guide(request.param("userid"));
+    const auto guide = guideOf(view, request);
     return SandboxReply::ok(json{{"list", guide ? guide->value("members", json::array()) : json::array()}});
 }
 
-SandboxReply recruitingLink(const SandboxRequest& request, SandboxState& state)
+SandboxReply recruitingLink(const SandboxRequest& request, const SandboxReadView& view)
 {
-    const json* guide = rewards(state).guide(request.param("userid"));
+    const auto guide = guideOf(view, request);
     if (!guide)
         return SandboxReply::failure("1", "暂时没有数据");
     return SandboxReply::ok(json{{"regUrl", sandboxText(*guide, "regUrl")},
@@ -203,17 +216,15 @@ SandboxReply recruitingLink(const SandboxRequest& request, SandboxState& state)
 
 void addRoutes(SandboxServer& server)
 {
-    server.addSignedEndpointForKey("getIntegraProduct", goodsList);
+    server.addReaderEndpointForKey("getIntegraProduct", goodsList);
     server.addSignedEndpointForKey("exchangeIntegralToGoods", exchange);
-    server.addSignedEndpointForKey("getIntegralRule", [](const SandboxRequest&, SandboxState& state) {
-        return SandboxReply::ok(rewards(state).rules);
-    });
-    server.addSignedEndpointForKey("getIntegralsByUserId", availablePoints);
-    server.addSignedEndpointForKey("selectByTransactionType", walletRecords);
-    server.addSignedEndpointForKey("getIntegralDetailed", pointsRecords);
-    server.addSignedEndpoint("/money/queryMoney.do", gold);
-    server.addSignedEndpoint("/money/queryUserDownList.do", teamMembers);
-    server.addSignedEndpoint("/money/insertQRcode.do", recruitingLink);
+    server.addReaderEndpointForKey("getIntegralRule", pointsRules);
+    server.addReaderEndpointForKey("getIntegralsByUserId", availablePoints);
+    server.addReaderEndpointForKey("selectByTransactionType", walletRecords);
+    server.addReaderEndpointForKey("getIntegralDetailed", pointsRecords);
+    server.addReaderEndpoint("/money/queryMoney.do", gold);
+    server.addReaderEndpoint("/money/queryUserDownList.do", teamMembers);
+    server.addReaderEndpoint("/money/insertQRcode.do", recruitingLink);
 }
 
 } // namespace

@@ -48,9 +48,13 @@ public:
             m_lastId = body.at("value").get<long>();
             return;
         }
+        checkRecord(key, body);
+        (table == "travellers" ? m_travellers : m_addresses).push_back(body);
+    }
+    static void checkRecord(const std::string& key, const json& body)
+    {
         if (!body.is_object() || sandboxText(body, "id") != key)
             throw std::runtime_error("a record is an object with its id");
-        (table == "travellers" ? m_travellers : m_addresses).push_back(body);
     }
     void loaded()
     {
@@ -72,14 +76,6 @@ public:
         return static_cast<size_t>(std::count_if(records.begin(), records.end(), [&](const json& record) {
             return sandboxText(record, "userid") == userId;
         }));
-    }
-    json listOf(bool travellers, const std::string& userId)
-    {
-        json found = json::array();
-        for (const auto& record : table(travellers))
-            if (sandboxText(record, "userid") == userId)
-                found.push_back(record);
-        return found;
     }
     // A record of `owner` (nothing for another user's record).
     json* find(bool travellers, const std::string& id, const std::string& owner)
@@ -129,6 +125,24 @@ CommonInfoStore& commonInfo(SandboxState& state)
 bool knownUser(SandboxState& state, const std::string& userId)
 {
     return isSignedIn(userId) && state.store<AccountStore>().userWithId(userId);
+}
+
+bool knownUser(const SandboxReadView& view, const std::string& userId)
+{
+    return isSignedIn(userId) && AccountStore::committedUser(view, userId);
+}
+
+// The user's travellers or addresses as committed, newest first.
+json listOf(const SandboxReadView& view, bool travellers, const std::string& userId)
+{
+    json found = json::array();
+    view.rowsOf(CommonInfoStore::kStoreName, travellers ? "travellers" : "addresses", userId,
+                [&](const std::string& key, const json& body) {
+                    CommonInfoStore::checkRecord(key, body);
+                    found.push_back(body);
+                });
+    std::reverse(found.begin(), found.end());
+    return found;
 }
 
 SandboxReply listReply(json records, const char* emptyText)
@@ -183,12 +197,12 @@ void takeTravellerFields(const SandboxRequest& request, json& record)
         record[key] = request.param(key);
 }
 
-SandboxReply getCommonInfoTourist(const SandboxRequest& request, SandboxState& state)
+SandboxReply getCommonInfoTourist(const SandboxRequest& request, const SandboxReadView& view)
 {
     const std::string userId = request.param("userid");
-    if (!knownUser(state, userId))
+    if (!knownUser(view, userId))
         return SandboxReply::notSignedIn();
-    return listReply(commonInfo(state).listOf(true, userId), "暂无常用用户");
+    return listReply(listOf(view, true, userId), "暂无常用用户");
 }
 
 SandboxReply addCommonInfoTourist(const SandboxRequest& request, SandboxState& state)
@@ -224,12 +238,12 @@ SandboxReply deleteCommonInfoTourist(const SandboxRequest& request, SandboxState
     return SandboxReply::ok(nullptr, "删除成功");
 }
 
-SandboxReply getCommonInfoAddress(const SandboxRequest& request, SandboxState& state)
+SandboxReply getCommonInfoAddress(const SandboxRequest& request, const SandboxReadView& view)
 {
     const std::string userId = request.param("userId");
-    if (!knownUser(state, userId))
+    if (!knownUser(view, userId))
         return SandboxReply::notSignedIn();
-    return listReply(commonInfo(state).listOf(false, userId), "暂无常用地址");
+    return listReply(listOf(view, false, userId), "暂无常用地址");
 }
 
 // Adds an address, or edits the one named by "id"; the saved record's id also at the top of the reply.
@@ -270,7 +284,7 @@ SandboxReply deleteCommonAddressInfo(const SandboxRequest& request, SandboxState
 
 void addTravellerRoutes(SandboxServer& server)
 {
-    server.addReadEndpointForKey("getCommonInfoTourist", getCommonInfoTourist);
+    server.addReaderEndpointForKey("getCommonInfoTourist", getCommonInfoTourist);
     using SandboxStoredTexts::Kind;
     const std::vector<SandboxStoredTexts::Field> travellerTexts = {{"name", Kind::Name}, {"cardno", Kind::Certificate}};
     server.addSignedEndpointForKey("addCommonInfoTourist",
@@ -278,7 +292,7 @@ void addTravellerRoutes(SandboxServer& server)
     server.addSignedEndpointForKey("editCommonInfoTourist",
                                    SandboxStoredTexts::checked(travellerTexts, editCommonInfoTourist));
     server.addSignedEndpointForKey("deleteCommonInfoTourist", deleteCommonInfoTourist);
-    server.addReadEndpointForKey("getCommonInfoAddress", getCommonInfoAddress);
+    server.addReaderEndpointForKey("getCommonInfoAddress", getCommonInfoAddress);
     server.addSignedEndpointForKey("EditorAddCommonInfoAddress", editorAddCommonInfoAddress);
     server.addSignedEndpointForKey("deleteCommonAddressInfo", deleteCommonAddressInfo);
 }

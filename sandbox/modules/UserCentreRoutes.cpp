@@ -56,14 +56,13 @@ UserCentreStore& userCentre(SandboxState& state)
     return state.store<UserCentreStore>();
 }
 
-SandboxReply productsAndHappiness(const SandboxRequest& request, SandboxState& state)
+SandboxReply productsAndHappiness(const SandboxRequest& request, const SandboxReadView& view)
 {
     const std::string userId = request.param("userid");
     if (!isSignedIn(userId))
         return SandboxReply::notSignedIn();
-    const json& users = userCentre(state).happiness;
-    auto user = users.find(userId);
-    if (user == users.end())
+    const auto user = view.row(UserCentreStore::kStoreName, "happiness", userId);
+    if (!user)
         return SandboxReply::ok(json{{"productNames", ""}, {"happinessindex", "0"}});
     return SandboxReply::ok(*user);
 }
@@ -92,7 +91,7 @@ SandboxReply submitFeedBack(const SandboxRequest& request, SandboxState& state)
 
 void addRoutes(SandboxServer& server)
 {
-    server.addSignedEndpointForKey("getProductsAndHappyIndex", productsAndHappiness);
+    server.addReaderEndpointForKey("getProductsAndHappyIndex", productsAndHappiness);
     server.addSignedEndpointForKey("submitFeedBack", submitFeedBack);
 }
 

@@ -1,5 +1,6 @@
 #include "AccountStore.h"
 
+#include "SandboxReadView.h"
 #include "SandboxState.h"
 #include "SandboxText.h"
 
@@ -516,4 +517,10 @@ void AccountStore::loadRow(const std::string& table, const std::string& key, jso
     } else if (table == "contactNumbers") {
         m_contactNumbers[key] = body.at("telephone").get<std::string>();
     }
+}
+
+std::optional<json> AccountStore::committedUser(const SandboxReadView& view, const std::string& userId)
+{
+    return view.row(kStoreName, "users", userId,
+                    [](const std::string& key, const json& body) { checkRow("users", key, body); });
 }

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+class SandboxReadView;
+
 class SandboxState;
 
 // The accounts module's tables, each kept as rows (by the key named) and read on use: an account's rows
@@ -108,6 +110,8 @@ public:
 
     // Throws for a row of one of its tables of the wrong shape.
     static void checkRow(const std::string& table, const std::string& key, const nlohmann::json& body);
+    // An account as committed (see SandboxReadView); none when there is none of that id.
+    static std::optional<nlohmann::json> committedUser(const SandboxReadView& view, const std::string& userId);
 
 private:
     struct PasswordGuesses {

@@ -1,9 +1,12 @@
 #include "CatalogueStore.h"
 
+#include "SandboxReadView.h"
 #include "SandboxState.h"
 #include "SandboxText.h"
+#include "SandboxWholeNumber.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 using nlohmann::json;
 
@@ -28,16 +31,67 @@ const json& CatalogueStore::products()
         return list;
     if (m_generated.size() != m_productCount) {
         m_generated = json::array();
-        for (size_t i = 0; i < m_productCount; ++i) {
-            json product = list[i % list.size()];
-            if (i >= list.size()) {
-                product["id"] = std::to_string(i + 1);
-                product["productname"] = product.value("productname", "") + " " + std::to_string(i + 1);
-            }
-            m_generated.push_back(std::move(product));
-        }
+        for (size_t i = 0; i < m_productCount; ++i)
+            m_generated.push_back(madeProduct(list, i));
     }
     return m_generated;
+}
+
+json CatalogueStore::madeProduct(const json& list, size_t place)
+{
+    json product = list[place % list.size()];
+    if (place >= list.size()) {
+        product["id"] = std::to_string(place + 1);
+        product["productname"] = product.value("productname", "") + " " + std::to_string(place + 1);
+    }
+    return product;
+}
+
+size_t CatalogueStore::committedCount(const SandboxReadView& view, const json& list)
+{
+    const auto setting = view.row(kStoreName, "settings", "productCount",
+                                  [](const std::string&, const json& body) { (void)body.at("count").get<size_t>(); });
+    const size_t count = setting ? setting->at("count").get<size_t>() : 0;
+    return count == 0 ? list.size() : count;
+}
+
+std::vector<const json*> CatalogueStore::committedProducts(const SandboxReadView& view, std::deque<json>& made)
+{
+    const json& list = view.data("catalogue/products");
+    std::vector<const json*> products;
+    if (!list.is_array() || list.empty())
+        return products;
+    const size_t count = committedCount(view, list);
+    for (size_t place = 0; place < count; ++place)
+        if (place < list.size()) {
+            products.push_back(&list[place]);
+        } else {
+            made.push_back(madeProduct(list, place));
+            products.push_back(&made.back());
+        }
+    return products;
+}
+
+std::optional<json> CatalogueStore::committedProduct(const SandboxReadView& view, const std::string& productId)
+{
+    const json& list = view.data("catalogue/products");
+    if (!list.is_array() || list.empty())
+        return std::nullopt;
+    const size_t count = committedCount(view, list);
+    for (size_t i = 0; i < std::min(count, list.size()); ++i)
+        if (sandboxText(list[i], "id") == productId)
+            return list[i];
+    // Past the first round a product's id is its place in the list, counted from 1.
+    const auto number = sandboxWholeNumberOf(productId, list.size() + 1, count);
+    if (!number || std::to_string(*number) != productId)
+        return std::nullopt;
+    return madeProduct(list, static_cast<size_t>(*number - 1));
+}
+
+void CatalogueStore::checkFavorite(const std::string& key, const json& body)
+{
+    if (!body.is_object() || sandboxText(body, "collectionId") != key)
+        throw std::runtime_error("a favourite is an object with its collection id");
 }
 
 const json* CatalogueStore::product(const std::string& productId)
@@ -145,8 +199,7 @@ void CatalogueStore::loadRow(const std::string& table, const std::string& key, c
     if (table == "settings" && key == "productCount")
         m_productCount = body.at("count").get<size_t>();
     if (table == "favorites") {
-        if (!body.is_object() || sandboxText(body, "collectionId") != key)
-            throw std::runtime_error("a favourite is an object with its collection id");
+        checkFavorite(key, body);
         m_favorites.push_back(body);
     }
 }

@@ -5,8 +5,11 @@
 #include <nlohmann/json.hpp>
 
 #include <cstddef>
+#include <deque>
+#include <optional>
 #include <string>
 
+class SandboxReadView;
 class SandboxState;
 
 // The catalogue module's products (data/catalogue/products.json, or a long list made from them) and
@@ -39,6 +42,14 @@ public:
     void setProductCount(size_t count);
 
     const nlohmann::json& favorites() const { return m_favorites; }
+    // The products served by what is committed (the product count's row, see SandboxReadView), in
+    // order: those of the sample list as it holds them, those made past it kept in `made`; and one
+    // of them by its id.
+    static std::vector<const nlohmann::json*> committedProducts(const SandboxReadView& view,
+                                                                std::deque<nlohmann::json>& made);
+    static std::optional<nlohmann::json> committedProduct(const SandboxReadView& view, const std::string& productId);
+    // Throws for a favourite's row that is not an object under its collection id.
+    static void checkFavorite(const std::string& key, const nlohmann::json& body);
     // The collection id of the user's favourite product, made when new.
     std::string addFavorite(const std::string& userId, const std::string& productId, bool* added = nullptr);
     // Removes the user's favourite product; false when it was none.
@@ -48,6 +59,12 @@ public:
     bool removeFavorites(const std::string& userId, const std::vector<std::string>& collectionIds);
 
 private:
+    // The product at `place` of the served list of a count above the sample list's: the sample
+    // products over and over, those past the first round under their place as id and a numbered name.
+    static nlohmann::json madeProduct(const nlohmann::json& list, size_t place);
+    // How many products the committed product count serves (the sample list's when none is set).
+    static size_t committedCount(const SandboxReadView& view, const nlohmann::json& list);
+
     SandboxState& m_state;
     size_t m_productCount = 0;
     nlohmann::json m_generated = nlohmann::json::array();

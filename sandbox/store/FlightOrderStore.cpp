@@ -2,10 +2,12 @@
 
 #include "RecordStore.h"
 #include "SandboxPersonNames.h"
+#include "SandboxReadView.h"
 #include "SandboxState.h"
 #include "SandboxText.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 void FlightOrderStore::seed(const nlohmann::json& samples)
 {
@@ -64,11 +66,30 @@ std::vector<nlohmann::json> FlightOrderStore::ordersOf(const std::string& userId
     for (const auto& order : ordersOfUser(userId))
         if (OrderStates::tripOrderState(order) == status)
             found.push_back(order);
-    // Newest first; the samples, made at one time, in their file's order.
-    std::stable_sort(found.begin(), found.end(), [](const nlohmann::json& a, const nlohmann::json& b) {
+    newestFirst(found);
+    return found;
+}
+
+std::vector<nlohmann::json> FlightOrderStore::committedOrdersOf(const SandboxReadView& view, const std::string& userId,
+                                                                TripOrderState status)
+{
+    std::vector<nlohmann::json> found;
+    view.rowsOf(kStoreName, "orders", userId, [&](const std::string& key, const nlohmann::json& body) {
+        checkRow(key, body);
+        if (sandboxText(body, "userid") != userId)
+            throw std::runtime_error("a trip order is kept under its own user");
+        if (OrderStates::tripOrderState(body) == status)
+            found.push_back(body);
+    });
+    newestFirst(found);
+    return found;
+}
+
+void FlightOrderStore::newestFirst(std::vector<nlohmann::json>& orders)
+{
+    std::stable_sort(orders.begin(), orders.end(), [](const nlohmann::json& a, const nlohmann::json& b) {
         return sandboxNumber(sandboxField(a, "creattime")) > sandboxNumber(sandboxField(b, "creattime"));
     });
-    return found;
 }
 
 nlohmann::json* FlightOrderStore::find(const std::string& orderId)

@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+class SandboxReadView;
 class SandboxState;
 
 // The flights module's trip orders, the one place they are written: records in the shape the trip-order
@@ -39,8 +40,10 @@ public:
     // payments and refunds left.
     void seed(const nlohmann::json& samples);
 
-    // The user's orders of a state, newest first.
+    // The user's orders of a state, newest first; and the same as committed (see SandboxReadView).
     std::vector<nlohmann::json> ordersOf(const std::string& userId, TripOrderState status);
+    static std::vector<nlohmann::json> committedOrdersOf(const SandboxReadView& view, const std::string& userId,
+                                                         TripOrderState status);
     nlohmann::json* find(const std::string& orderId);
     // Keeps a new order under a fresh id; answers the id.
     std::string add(nlohmann::json order);
@@ -66,6 +69,9 @@ public:
     void markPaid(nlohmann::json& order);
 
 private:
+    // Orders of one state in the order kept, newest first (the samples, made at one time, in their
+    // file's order).
+    static void newestFirst(std::vector<nlohmann::json>& orders);
     // Whether an order holds its seats: paid, or unpaid and not lapsed.
     bool holdsSeats(const nlohmann::json& order) const;
     // The orders of a flight and day that hold their seats.

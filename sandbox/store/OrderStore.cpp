@@ -275,8 +275,6 @@ void OrderStore::buildWaitingSamples()
 {
     if (!m_samples)
         return;
-    if (m_state.isReading())
-        throw SandboxNeedsWrite();
     const Samples samples = std::move(*m_samples);
     m_samples.reset();
     m_state.changed(kStoreName, "samples", "samples");
@@ -327,8 +325,6 @@ void OrderStore::followToday(UserOrders& orders)
     const std::string today = m_state.clock().today();
     if (today == orders.followedDay)
         return;
-    if (m_state.isReading())
-        throw SandboxNeedsWrite();
     orders.followedDay = today;
     for (auto& order : orders.list)
         followToday(order);

@@ -1,6 +1,7 @@
 #include "PeopleStore.h"
 
 #include "SandboxPersonNames.h"
+#include "SandboxReadView.h"
 #include "SandboxState.h"
 #include "SandboxText.h"
 #include "SandboxValidation.h"
@@ -51,10 +52,7 @@ PeopleStore::UserPeople& PeopleStore::peopleOf(const std::string& userId)
     std::vector<std::pair<std::string, json>> rows;
     for (const char* table : {"holders", "insured"})
         m_state.readRowsOf(kStoreName, table, userId, [&](const std::string& key, const json& body) {
-            const bool holder = std::string(table) == "holders";
-            if (!body.is_object() || sandboxText(body, holder ? "userid" : "id") != key ||
-                sandboxText(body, "userid") != userId)
-                throw std::runtime_error("a person is an object with its key, kept under its own user");
+            checkRow(table, key, body, userId);
             rows.emplace_back(table, body);
         });
     UserPeople& own = m_people[userId];
@@ -64,6 +62,23 @@ PeopleStore::UserPeople& PeopleStore::peopleOf(const std::string& userId)
         else
             addInsured(userId, std::move(body));
     return own;
+}
+
+void PeopleStore::checkRow(const std::string& table, const std::string& key, const json& body,
+                           const std::string& userId)
+{
+    if (!body.is_object() || sandboxText(body, table == "holders" ? "userid" : "id") != key ||
+        sandboxText(body, "userid") != userId)
+        throw std::runtime_error("a person is an object with its key, kept under its own user");
+}
+
+void PeopleStore::eachCommitted(const SandboxReadView& view, const std::string& table, const std::string& userId,
+                                const SandboxRowVisitor& each)
+{
+    view.rowsOf(kStoreName, table, userId, [&](const std::string& key, const json& body) {
+        checkRow(table, key, body, userId);
+        each(key, body);
+    });
 }
 
 std::vector<json> PeopleStore::holdersOf(const std::string& userId)

@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+class SandboxReadView;
 class SandboxState;
 
 // The catalogue module's people: each user's stored policy holder {userid, policyholder,
@@ -35,6 +36,9 @@ public:
     void seed(const nlohmann::json& people);
 
     std::vector<nlohmann::json> holdersOf(const std::string& userId);
+    // The user's rows of a table ("holders", "insured") as committed (see SandboxReadView), in order.
+    static void eachCommitted(const SandboxReadView& view, const std::string& table, const std::string& userId,
+                              const SandboxRowVisitor& each);
     // Makes `holder` the user's one stored holder.
     void rememberHolder(const std::string& userId, nlohmann::json holder);
 
@@ -57,6 +61,9 @@ private:
         std::optional<nlohmann::json> holder;
         std::list<nlohmann::json> insured;
     };
+    // Throws for a row of a table that is not the user's person (or holder) under its key.
+    static void checkRow(const std::string& table, const std::string& key, const nlohmann::json& body,
+                         const std::string& userId);
     // The user's people, their rows read from the store file on first use (all or none).
     UserPeople& peopleOf(const std::string& userId);
     // An insured person handed out for change: its row is compared at the commit.

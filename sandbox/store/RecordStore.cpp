@@ -2,6 +2,7 @@
 
 #include "AccountStore.h"
 #include "OrderStore.h"
+#include "SandboxReadView.h"
 #include "SandboxState.h"
 #include "SandboxText.h"
 
@@ -36,6 +37,43 @@ json byMonth(const std::vector<const json*>& rows, const char* timeKey, const ch
 const char* walletTimeKey(WalletKind kind)
 {
     return kind == WalletKind::Refund ? "refoudtime" : "paytime";
+}
+
+// Throws for a record's row that is not kept under its own id.
+void checkRecord(const std::string& key, const json& body)
+{
+    if (!body.is_object() || sandboxText(body, "id") != key)
+        throw std::runtime_error("a record is kept under its own id");
+}
+
+// A record read from its row.
+void addRecord(RecordRows& records, const std::string& key, json body)
+{
+    checkRecord(key, body);
+    records.add(std::move(body));
+}
+
+// Records in the order they were written, newest first by their time field, the later written
+// first among records of one time (as RecordRows orders them).
+std::vector<const json*> newestFirst(const std::vector<json>& records, const char* timeKey)
+{
+    std::vector<const json*> ordered;
+    for (auto record = records.rbegin(); record != records.rend(); ++record)
+        ordered.push_back(&*record);
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [&](const json* a, const json* b) { return millisOf(*a, timeKey) > millisOf(*b, timeKey); });
+    return ordered;
+}
+
+// A user's records of a table as committed, in the order they were written.
+std::vector<json> committedRecords(const SandboxReadView& view, const char* table, const std::string& userId)
+{
+    std::vector<json> records;
+    view.rowsOf(RecordStore::kStoreName, table, userId, [&](const std::string& key, const json& body) {
+        checkRecord(key, body);
+        records.push_back(body);
+    });
+    return records;
 }
 
 } // namespace
@@ -167,13 +205,16 @@ void RecordStore::creditDue()
 
 void RecordStore::changePoints(const std::string& userId, long long available, long long total)
 {
-    json* user = m_state.store<AccountStore>().userWithId(userId);
-    if (!user)
-        return;
-    const long long left = sandboxWholeNumber(sandboxField(*user, "availableintegral")) + available;
-    (*user)["availableintegral"] = std::to_string(std::max(0LL, left));
-    const long long all = sandboxWholeNumber(sandboxField(*user, "allintegral")) + total;
-    (*user)["allintegral"] = std::to_string(std::max(0LL, all));
+    if (json* user = m_state.store<AccountStore>().userWithId(userId))
+        addPoints(*user, available, total);
+}
+
+void RecordStore::addPoints(json& user, long long available, long long total)
+{
+    const long long left = sandboxWholeNumber(sandboxField(user, "availableintegral")) + available;
+    user["availableintegral"] = std::to_string(std::max(0LL, left));
+    const long long all = sandboxWholeNumber(sandboxField(user, "allintegral")) + total;
+    user["allintegral"] = std::to_string(std::max(0LL, all));
 }
 
 void RecordStore::addPointsRow(const std::string& userId, long long points, bool added, double millis, long long owed)
@@ -196,6 +237,53 @@ json RecordStore::walletMonths(const std::string& userId, WalletKind kind)
 json RecordStore::pointsMonths(const std::string& userId) const
 {
     return byMonth(m_points.ofUser(userId), "idate", "list");
+}
+
+json RecordStore::walletMonths(const SandboxReadView& view, const std::string& userId, WalletKind kind)
+{
+    const auto records = committedRecords(view, kind == WalletKind::Refund ? "refunds" : "payments", userId);
+    return byMonth(newestFirst(records, walletTimeKey(kind)), walletTimeKey(kind), "records");
+}
+
+std::vector<RecordStore::DueCredit> RecordStore::dueCredits(const SandboxReadView& view, const std::string& userId)
+{
+    std::map<std::string, Earning> earnings; // by order, as creditDue takes them
+    view.rowsOf(kStoreName, "earnings", userId,
+                [&](const std::string& key, const json& body) { earnings[key] = earningOf(body); });
+    const auto owedRow = view.row(kStoreName, "owed", userId, [](const std::string&, const json& body) {
+        (void)body.at("points").get<long long>();
+    });
+    long long owed = owedRow ? owedRow->at("points").get<long long>() : 0;
+    const std::string today = view.clock().today();
+    std::vector<DueCredit> due;
+    for (const auto& [order, earning] : earnings) {
+        if (earning.credited || earning.creditDate > today || earning.points <= 0)
+            continue;
+        const long long repaid = std::min(owed, earning.points);
+        owed -= repaid;
+        const double noon = SandboxClock::noonOf(earning.creditDate).value_or(view.clock().now());
+        due.push_back({earning.points, repaid, (noon - 12 * 3600) * 1000});
+    }
+    return due;
+}
+
+json RecordStore::pointsMonths(const SandboxReadView& view, const std::string& userId)
+{
+    std::vector<json> records = committedRecords(view, "points", userId);
+    for (const auto& credit : dueCredits(view, userId)) {
+        json row = {{"userid", userId}, {"idate", credit.millis}, {"integralcount", credit.points}, {"type", 2}};
+        if (credit.repaid > 0)
+            row["oweintegral"] = credit.repaid;
+        records.push_back(std::move(row));
+    }
+    return byMonth(newestFirst(records, "idate"), "idate", "list");
+}
+
+json RecordStore::withDueCredits(const SandboxReadView& view, json user)
+{
+    for (const auto& credit : dueCredits(view, sandboxText(user, "id")))
+        addPoints(user, credit.points - credit.repaid, credit.points);
+    return user;
 }
 
 void RecordStore::changed(const char* table, const std::string& key)
@@ -223,6 +311,12 @@ const RecordRows* RecordStore::recordsOf(const std::string& table) const
 RecordRows* RecordStore::recordsOf(const std::string& table)
 {
     return const_cast<RecordRows*>(std::as_const(*this).recordsOf(table));
+}
+
+RecordStore::Earning RecordStore::earningOf(const json& row)
+{
+    return {row.at("userId").get<std::string>(), row.at("points").get<long long>(),
+            row.at("creditDate").get<std::string>(), row.at("credited").get<bool>()};
 }
 
 json RecordStore::earningRow(const Earning& earning)
@@ -269,12 +363,9 @@ std::optional<json> RecordStore::row(const std::string& table, const std::string
 void RecordStore::loadRow(const std::string& table, const std::string& key, json body)
 {
     if (RecordRows* records = recordsOf(table)) {
-        if (sandboxText(body, "id") != key)
-            throw std::runtime_error("a record is kept under its own id");
-        records->add(std::move(body));
+        addRecord(*records, key, std::move(body));
     } else if (table == "earnings") {
-        m_earnings[key] = {body.at("userId").get<std::string>(), body.at("points").get<long long>(),
-                           body.at("creditDate").get<std::string>(), body.at("credited").get<bool>()};
+        m_earnings[key] = earningOf(body);
     } else if (table == "paidAt") {
         m_paidAt[key] = body.at("at").get<double>();
     } else if (table == "owed") {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+class SandboxReadView;
 class SandboxState;
 
 // The rewards module's records, the one place they are written: each user's wallet rows (payments and
@@ -61,6 +62,13 @@ public:
     // written first, with their rows.
     nlohmann::json walletMonths(const std::string& userId, WalletKind kind);
     nlohmann::json pointsMonths(const std::string& userId) const;
+    // Read from what is committed (see SandboxReadView): the user's wallet rows of a kind, and the
+    // points rows, by month as above; the points whose day has come shown credited (and an account
+    // as committed with its points as they then are) as creditDue would credit them, without
+    // writing them.
+    static nlohmann::json walletMonths(const SandboxReadView& view, const std::string& userId, WalletKind kind);
+    static nlohmann::json pointsMonths(const SandboxReadView& view, const std::string& userId);
+    static nlohmann::json withDueCredits(const SandboxReadView& view, nlohmann::json user);
 
 private:
     struct Earning {
@@ -70,8 +78,19 @@ private:
         bool credited = false;
     };
 
+    // A credit whose day has come, as creditDue writes it: the points, those of them that pay
+    // points owed, and its time (milliseconds).
+    struct DueCredit {
+        long long points = 0;
+        long long repaid = 0;
+        double millis = 0;
+    };
+    static std::vector<DueCredit> dueCredits(const SandboxReadView& view, const std::string& userId);
+    static Earning earningOf(const nlohmann::json& row);
+
     // Adds to the available points and to the points earned in all (neither below 0).
     void changePoints(const std::string& userId, long long available, long long total);
+    static void addPoints(nlohmann::json& user, long long available, long long total);
     // Takes the points from the balance; the part it could not give, now owed.
     long long takePoints(const std::string& userId, long long points);
     // A wallet row (type 0 a payment, 1 a refund) of its own, with a fresh id.

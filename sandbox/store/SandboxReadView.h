@@ -30,6 +30,12 @@ public:
     // that `each` refuses (throws) is named with its table and key in a SandboxStoreError.
     void rowsOf(const std::string& store, const std::string& table, const std::string& user,
                 const SandboxRowVisitor& each) const;
+    // The rows of a store's table that belong to no user (the whole server's), oldest first, as
+    // rowsOf says.
+    void sharedRows(const std::string& store, const std::string& table, const SandboxRowVisitor& each) const
+    {
+        rowsOf(store, table, std::string(), each);
+    }
     // A row of a store's table; none when there is no such row. A row that is not JSON, or that
     // `check` refuses (throws), is named as rowsOf says.
     std::optional<nlohmann::json> row(const std::string& store, const std::string& table, const std::string& key,

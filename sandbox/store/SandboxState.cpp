@@ -31,62 +31,11 @@ std::string rowText(const nlohmann::json& body)
     return body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-// The reading this thread does beside other readers, if any.
-thread_local SandboxState::Reading* t_reading = nullptr;
-
 } // namespace
-
-SandboxState::Reading::Reading(SandboxState& state) : m_state(state), m_outer(t_reading)
-{
-    t_reading = this;
-}
-
-SandboxState::Reading::~Reading()
-{
-    t_reading = m_outer;
-}
-
-bool SandboxState::Reading::changedRows() const
-{
-    if (!m_state.m_file)
-        return false;
-    for (const auto& mark : m_marks) {
-        const auto slot = m_state.m_byName.find(mark.store);
-        if (slot == m_state.m_byName.end())
-            continue;
-        const auto& tables = slot->second->tables;
-        const auto table = std::find_if(tables.begin(), tables.end(),
-                                        [&](const SandboxTable& each) { return each.name == mark.table; });
-        if (mark.wholeTable || table == tables.end())
-            return true;
-        const auto body = slot->second->row(mark.table, mark.key);
-        if (m_state.m_file->body(mark.store + "_" + mark.table, mark.key) !=
-            m_state.fileRow(*table, mark.key, body ? &*body : nullptr).body)
-            return true;
-    }
-    return false;
-}
-
-void SandboxState::mark(const std::vector<ReadMark>& marks)
-{
-    for (const auto& each : marks)
-        if (each.wholeTable)
-            changedTable(each.store, each.table);
-        else
-            changed(each.store, each.table, each.key);
-}
 
 void SandboxState::reached(const Slot& slot)
 {
-    if (isReading())
-        t_reading->m_ticket = std::max(t_reading->m_ticket, slot.ticket);
-    else
-        m_reachedTicket = std::max(m_reachedTicket, slot.ticket);
-}
-
-bool SandboxState::isReading() const
-{
-    return t_reading && &t_reading->m_state == this;
+    m_reachedTicket = std::max(m_reachedTicket, slot.ticket);
 }
 
 SandboxState::SandboxState(std::string dataDirectory) : m_sampleData(std::move(dataDirectory))
@@ -115,8 +64,6 @@ std::vector<SandboxState::StoreType>& SandboxState::storeTypes()
 
 std::string SandboxState::nextId()
 {
-    if (isReading())
-        throw SandboxNeedsWrite();
     return std::to_string(m_nextId++);
 }
 
@@ -133,13 +80,8 @@ std::string SandboxState::randomDigits(size_t count)
 
 const std::string& SandboxState::secret(const std::string& name)
 {
-    if (isReading())
-        t_reading->m_ticket = std::max(t_reading->m_ticket, m_coreTicket);
-    else
-        m_reachedTicket = std::max(m_reachedTicket, m_coreTicket);
+    m_reachedTicket = std::max(m_reachedTicket, m_coreTicket);
     auto found = m_secrets.find(name);
-    if (found == m_secrets.end() && isReading())
-        throw SandboxNeedsWrite();
     if (found == m_secrets.end())
         found = m_secrets.emplace(name, randomDigits(32) + randomUUIDString()).first;
     return found->second;
@@ -147,20 +89,12 @@ const std::string& SandboxState::secret(const std::string& name)
 
 void SandboxState::changed(const std::string& store, const std::string& table, const std::string& key)
 {
-    if (isReading()) {
-        t_reading->m_marks.push_back({store, table, key});
-        return;
-    }
     if (auto found = m_byName.find(store); found != m_byName.end())
         found->second->changed[table].insert(key);
 }
 
 void SandboxState::changedTable(const std::string& store, const std::string& table)
 {
-    if (isReading()) {
-        t_reading->m_marks.push_back({store, table, {}, true});
-        return;
-    }
     if (auto found = m_byName.find(store); found != m_byName.end())
         found->second->wholeTables.insert(table);
 }
@@ -213,8 +147,6 @@ void SandboxState::attach(std::shared_ptr<SandboxStoreFile> file, const std::str
 void SandboxState::readRowsOf(const std::string& store, const std::string& table, const std::string& user,
                               const SandboxRowVisitor& each)
 {
-    if (isReading())
-        throw SandboxNeedsWrite();
     if (!m_file)
         return;
     std::string error;

@@ -23,21 +23,12 @@
 #include <typeindex>
 #include <vector>
 
-// Thrown while the state is read beside other readers (see SandboxState::Reading) by what only
-// the state held alone may do: make a store, take a fresh id, make a secret. Nothing has changed
-// when it is thrown; the request runs again with the state held alone.
-class SandboxNeedsWrite : public std::exception {
-public:
-    const char* what() const noexcept override { return "the state must be held alone"; }
-};
-
 // What the sandbox keeps: each module's typed stores (accounts, orders, favourites...), uploaded
 // files, the id counter, "today", and the sample data read from the data folder. In memory, and kept
 // in a store file (see attach()) as rows: a store marks the rows it changes, and every marked row
 // that differs from its written body is written before the reply goes out; nothing else is.
-// Not locked itself: the server holds its lock while a handler runs, alone for a handler that may
-// change rows (SandboxServer::withState), beside other readers for one that only reads
-// (SandboxServer::readState, with a Reading on its thread).
+// Not locked itself: the server holds its lock alone while a handler changes it
+// (SandboxServer::withState); a handler that only reads reads what is committed (SandboxReadView).
 class SandboxState {
 public:
     explicit SandboxState(std::string dataDirectory);
@@ -57,15 +48,10 @@ public:
         const auto key = std::type_index(typeid(Store));
         if (auto found = m_stores.find(key); found != m_stores.end()) {
             reached(found->second);
-            if (!found->second.rows) {
-                if (isReading())
-                    throw SandboxNeedsWrite(); // compared at the commit, which a reader does not make
+            if (!found->second.rows)
                 found->second.changed[kDocument].insert(kDocument); // reached: compared at the commit
-            }
             return *static_cast<Store*>(found->second.store.get());
         }
-        if (isReading())
-            throw SandboxNeedsWrite(); // a store is made with the state held alone
         Slot& placed = place(key, slotOf<Store>());
         try {
             restore(placed);
@@ -82,38 +68,6 @@ public:
     // that cannot be read (the others are placed).
     void readStoresApart(const std::function<void(const std::function<void()>&)>& holdingAlone);
 
-    // While it lives, this thread reads the state beside other readers: the rows it marks as changed
-    // (a row handed out for change that the reader left as it was) are kept aside in it, not in the
-    // state, and what only the state held alone may do throws SandboxNeedsWrite.
-    struct ReadMark {
-        std::string store, table, key;
-        bool wholeTable = false;
-    };
-    class Reading {
-    public:
-        explicit Reading(SandboxState& state);
-        ~Reading();
-        Reading(const Reading&) = delete;
-        Reading& operator=(const Reading&) = delete;
-        // Whether a row it marked differs from what the store file holds (always false in memory
-        // alone): the reader changed it after all, and it must be written, with the state held alone.
-        bool changedRows() const;
-        // The rows it marked, for mark() with the state held alone.
-        const std::vector<ReadMark>& marks() const { return m_marks; }
-        // The last change handed to the store file of the stores it reached: what it read is
-        // answered once that is written (waitUntilWritten).
-        uint64_t ticket() const { return m_ticket; }
-
-    private:
-        friend class SandboxState;
-        SandboxState& m_state;
-        Reading* m_outer;
-        std::vector<ReadMark> m_marks;
-        uint64_t m_ticket = 0;
-    };
-    // Whether this thread reads the state beside other readers.
-    bool isReading() const;
-
     // Makes every store not made yet (filled from the file when one is attached), so that a reader
     // finds each one made.
     void makeAllStores();
@@ -126,8 +80,7 @@ public:
 
     // The rows of one user in a store's table read on use (SandboxTable::readOnUse), from the
     // attached file, oldest first; none without one. A row that cannot be read throws
-    // SandboxStoreError with its table and key named; while reading beside others, this throws
-    // SandboxNeedsWrite (the store changes when it takes the rows in).
+    // SandboxStoreError with its table and key named.
     void readRowsOf(const std::string& store, const std::string& table, const std::string& user,
                     const SandboxRowVisitor& each);
     // The user a row of a store's table belongs to, as the attached file holds it.
@@ -145,8 +98,6 @@ public:
     void changed(const std::string& store, const std::string& table, const std::string& key);
     // Marks every row of a table as changed (rows gone must be marked one by one).
     void changedTable(const std::string& store, const std::string& table);
-    // Marks what a reading marked.
-    void mark(const std::vector<ReadMark>& marks);
 
     // Keeps the state in `file` from now on: the stores made already are filled from their rows (the
     // server's address in them written as `baseURL`), the others when made (readStoresApart, or
@@ -216,6 +167,7 @@ public:
         reached(m_uploadsSlot);
         return m_uploads;
     }
+    const SandboxUploads& uploads() const { return m_uploads; }
 
 private:
     static constexpr const char* kDocument = "document";
@@ -284,7 +236,7 @@ private:
         static const bool registered;
     };
     Slot& place(std::type_index type, Slot slot);
-    // Notes, for a reader, the last change of a store it reached.
+    // Notes the last change of a store the block holding the state reached.
     void reached(const Slot& slot);
     // Fills a store from its rows.
     void restore(Slot& slot);

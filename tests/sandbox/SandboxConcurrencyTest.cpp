@@ -154,7 +154,7 @@ TEST_F(SandboxConcurrencyTest, AReadAnswersWhileAnotherReadIsStillRunning)
     std::mutex mutex;
     std::condition_variable changed;
     bool entered = false, released = false;
-    sandbox->addReadEndpoint("/test/heldRead", [&](const SandboxRequest&, SandboxState&) {
+    sandbox->addReaderEndpoint("/test/heldRead", [&](const SandboxRequest&, const SandboxReadView&) {
         std::unique_lock lock(mutex);
         entered = true;
         changed.notify_all();
@@ -175,9 +175,17 @@ TEST_F(SandboxConcurrencyTest, AReadAnswersWhileAnotherReadIsStillRunning)
     }
     // Each route that only reads answers while the other read holds the state.
     const std::vector<std::pair<std::string, httplib::Params>> reads = {
-        {path("getUserInfo"), {{"userId", "1"}}},          {path("getCommonInfoTourist"), {{"userid", "1"}}},
-        {path("getCommonInfoAddress"), {{"userId", "1"}}}, {path("getAcciInsuredList"), {{"userid", "1"}}},
+        {path("getUserInfo"), {{"userId", "1"}}},
+        {path("getCommonInfoTourist"), {{"userid", "1"}}},
+        {path("getCommonInfoAddress"), {{"userId", "1"}}},
+        {path("getAcciInsuredList"), {{"userid", "1"}}},
         {"/policy/getPolicyone", {{"userid", "1"}}},
+        {"/message/queryMessageList.do", {}},
+        {path("selectAllCollection"), {{"userId", "1"}}},
+        {path("getIntegralDetailed"), {{"userId", "1"}}},
+        {path("selectByTransactionType"), {{"userid", "1"}, {"type", "0"}}},
+        {path("getIntegralsByUserId"), {{"userId", "1"}}},
+        {path("queryCredentianlsNo"), {{"userId", "1"}}},
     };
     std::vector<std::string> waited;
     for (const auto& [readPath, params] : reads) {

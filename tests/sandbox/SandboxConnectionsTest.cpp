@@ -29,12 +29,13 @@ protected:
         SandboxServer::Options options;
         options.connections = settings;
         sandbox = std::make_unique<SandboxServer>(options);
-        sandbox->http().Get("/ping", [this](const httplib::Request&, httplib::Response& response) {
-            ++answered;
-            response.set_content("pong", "text/plain");
-        });
+        sandbox->http().Get("/ping",
+                            [this](const httplib::Request&, httplib::Response& response, SandboxRequestContext&) {
+                                ++answered;
+                                response.set_content("pong", "text/plain");
+                            });
         // A request that keeps its worker a while, so that parallel clients need many workers.
-        sandbox->http().Get("/wait", [](const httplib::Request&, httplib::Response& response) {
+        sandbox->http().Get("/wait", [](const httplib::Request&, httplib::Response& response, SandboxRequestContext&) {
             std::this_thread::sleep_for(std::chrono::milliseconds(30));
             response.set_content("done", "text/plain");
         });

@@ -3,12 +3,14 @@
 // come newest first in one shape. Every call goes over HTTP as the application sends it.
 #include "SignedSandboxTest.h"
 
+#include "AccountStore.h"
 #include "CatalogueStore.h"
 #include "FlightOrderStore.h"
 #include "OrderPremium.h"
 #include "OrderStore.h"
 #include "PaymentProvider.h"
 #include "PolicyDocuments.h"
+#include "RecordStore.h"
 #include "SandboxClock.h"
 #include "SandboxText.h"
 
@@ -566,6 +568,43 @@ TEST_F(SandboxRecordsTest, SpentPointsTakenBackAreOwedAndPaidFromTheNextCredit)
     advanceDays(2);
     EXPECT_EQ(available(), "20") << "80 owed, 20 left of 100";
     EXPECT_EQ(exchange("G02")["resultMsg"], "积分不足，兑换失败");
+}
+
+TEST_F(SandboxRecordsTest, PointsWhoseDayHasComeAreShownAsTheyWillBeCreditedAndReadingWritesNothing)
+{
+    pay(addOrder("150.00", 0), "150.00");
+    advanceDays(1);
+    const auto written = [&] {
+        return sandbox->withState([](SandboxState& state) {
+            const json months = state.store<RecordStore>().pointsMonths("1");
+            return json{{"newest", months.empty() ? json() : months[0]["list"][0]},
+                        {"available", sandboxText(*state.store<AccountStore>().userWithId("1"), "availableintegral")}};
+        });
+    };
+    const auto shown = [&] {
+        json newest = newestPoints();
+        newest.erase("id");
+        const json profile = call(path("getUserInfo"), {{"userId", "1"}})["msg"];
+        return json{{"newest", newest},
+                    {"available", available()},
+                    {"profile", {sandboxText(profile, "availableintegral"), sandboxText(profile, "allintegral")}}};
+    };
+    const json before = written();
+
+    // Read again and again: each shows the 150 points credited, and none of them writes it.
+    const json read = shown();
+    EXPECT_EQ(read["newest"]["integralcount"], 150);
+    EXPECT_EQ(read["newest"]["type"], 2);
+    EXPECT_EQ(read["available"], "470");
+    EXPECT_EQ(read["profile"], json::array({"470", "1010"}));
+    EXPECT_EQ(shown(), read);
+    EXPECT_EQ(written(), before);
+
+    // A change that credits what is due (an exchange refused for its price) writes what was shown.
+    EXPECT_EQ(exchange("G05")["resultMsg"], "积分不足，兑换失败");
+    EXPECT_NE(written(), before);
+    EXPECT_EQ(written()["available"], "470");
+    EXPECT_EQ(shown(), read);
 }
 
 // Every sample insurance order is one the server would sell: a plan of a product on sale, a period
