@@ -683,11 +683,18 @@ void renderArea(UIView& view, cairo_surface_t* surface, const cairo_rectangle_in
     cairo_destroy(cr);
 }
 
+// The memory of the pictures that frames into `surface` keep, in place before they need it.
+void preparePictureMemory(cairo_surface_t* surface)
+{
+    PicturePages::prepare(static_cast<size_t>(cairo_image_surface_get_stride(surface)) *
+                          static_cast<size_t>(cairo_image_surface_get_height(surface)));
+}
+
 } // namespace
 
 void UIRenderer::renderToSurface(UIView& view, cairo_surface_t* surface)
 {
-    PicturePages::prepare();
+    preparePictureMemory(surface);
     renderArea(view, surface, nullptr);
     cairo_surface_flush(surface);
 }
@@ -695,7 +702,7 @@ void UIRenderer::renderToSurface(UIView& view, cairo_surface_t* surface)
 void UIRenderer::renderToSurface(UIView& view, cairo_surface_t* surface,
                                  const std::vector<cairo_rectangle_int_t>& areas)
 {
-    PicturePages::prepare();
+    preparePictureMemory(surface);
     size_t drawnViews = 0, groupPixels = 0;
     for (const auto& area : areas) {
         renderArea(view, surface, &area);
