@@ -4,6 +4,7 @@
 #include "PicturePages.h"
 #include "UIView.h"
 
+#include <algorithm>
 #include <cmath>
 #include <list>
 #include <memory>
@@ -17,6 +18,7 @@ struct SurfaceRelease {
 // Owns its picture, so the pictures still kept when the process ends are released with the list.
 struct KeptGroup {
     const UIView* view = nullptr;
+    GroupBackingStore::Kind kind = GroupBackingStore::Kind::Masked;
     std::weak_ptr<UIResponder> alive;
     uint64_t stamp = 0;
     UIColor tint;
@@ -38,12 +40,31 @@ void release(std::list<KeptGroup>::iterator it)
     g_kept.erase(it);
 }
 
+// A moving view's picture is of no use once it rests: drawn in place, the view is drawn as it is.
+bool stale(const KeptGroup& kept)
+{
+    if (kept.kind != GroupBackingStore::Kind::Moving)
+        return kept.alive.expired();
+    const auto view = std::dynamic_pointer_cast<UIView>(kept.alive.lock());
+    return !view || !GroupBackingStore::movedByAnimation(*view);
+}
+
 void trim()
 {
     for (auto it = g_kept.begin(); it != g_kept.end();)
-        it = it->alive.expired() ? (release(it++), it) : std::next(it);
+        it = stale(*it) ? (release(it++), it) : std::next(it);
     while (g_bytes > g_limit && !g_kept.empty())
         release(std::prev(g_kept.end()));
+}
+
+bool animatesInside(const UIView& view, GroupBackingStore::Kind kind)
+{
+    if (kind == GroupBackingStore::Kind::Masked)
+        return view.hasDrawnAnimationsInside();
+    // A moving view's own animation moves the picture; one inside it changes what the picture shows.
+    const auto& subviews = view.subviews();
+    return std::any_of(subviews.begin(), subviews.end(),
+                       [](const std::shared_ptr<UIView>& subview) { return subview->hasDrawnAnimationsInside(); });
 }
 
 bool drawsOverTime(const UIView& view)
@@ -84,9 +105,18 @@ bool GroupBackingStore::clipOnWholePixels(cairo_t* cr)
     return whole;
 }
 
-bool GroupBackingStore::setSource(cairo_t* cr, UIView& view, CGRect extent, const std::function<void(cairo_t*)>& draw)
+bool GroupBackingStore::movedByAnimation(const UIView& view)
 {
-    if (!g_enabled || g_limit == 0 || view.hasDrawnAnimationsInside() || drawsOverTime(view))
+    const CGAffineTransform drawn = view.presentationTransformToSuperview();
+    const CGAffineTransform model = view.transformToSuperview();
+    return (drawn.tx != model.tx || drawn.ty != model.ty) && drawn.a == model.a && drawn.b == model.b &&
+           drawn.c == model.c && drawn.d == model.d;
+}
+
+bool GroupBackingStore::setSource(cairo_t* cr, UIView& view, CGRect extent, const std::function<void(cairo_t*)>& draw,
+                                  Kind kind)
+{
+    if (!g_enabled || g_limit == 0 || animatesInside(view, kind) || drawsOverTime(view))
         return false;
     cairo_matrix_t now;
     cairo_get_matrix(cr, &now);
@@ -95,8 +125,8 @@ bool GroupBackingStore::setSource(cairo_t* cr, UIView& view, CGRect extent, cons
     while (found != g_kept.end() && found->view != &view)
         ++found;
     if (found != g_kept.end()) {
-        if (!found->alive.expired() && found->stamp == view.paintStamp() && found->tint == tint &&
-            movedByWholePixels(found->matrix, now)) {
+        if (!found->alive.expired() && found->kind == kind && found->stamp == view.paintStamp() &&
+            found->tint == tint && movedByWholePixels(found->matrix, now)) {
             g_kept.splice(g_kept.begin(), g_kept, found);
             setKeptSource(cr, g_kept.front(), now);
             ++g_reused;
@@ -108,7 +138,7 @@ bool GroupBackingStore::setSource(cairo_t* cr, UIView& view, CGRect extent, cons
     std::weak_ptr<UIResponder> alive = view.weak_from_this();
     const cairo_rectangle_int_t box = DevicePixels::touched(cr, extent);
     const size_t bytes = static_cast<size_t>(std::max(0, box.width)) * static_cast<size_t>(std::max(0, box.height)) * 4;
-    if (alive.expired() || bytes == 0 || bytes > g_limit / 4)
+    if (alive.expired() || bytes == 0 || bytes > g_limit / (kind == Kind::Moving ? 2 : 4))
         return false;
     cairo_surface_t* surface = PicturePages::create(box.width, box.height);
     if (!surface)
@@ -122,7 +152,7 @@ bool GroupBackingStore::setSource(cairo_t* cr, UIView& view, CGRect extent, cons
     cairo_destroy(group);
     cairo_surface_flush(surface);
     cairo_surface_set_device_offset(surface, 0, 0);
-    g_kept.push_front({&view, std::move(alive), stamp, tint, now, box,
+    g_kept.push_front({&view, kind, std::move(alive), stamp, tint, now, box,
                        std::unique_ptr<cairo_surface_t, SurfaceRelease>(surface), bytes});
     g_bytes += bytes;
     setKeptSource(cr, g_kept.front(), now);

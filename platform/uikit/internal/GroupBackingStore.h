@@ -9,20 +9,30 @@
 
 class UIView;
 
-// Pictures of grouped subtrees (a view drawn through its mask) kept between frames, as the phone
-// keeps a layer's backing store: while nothing inside the view changed (its paint stamp), no
-// animation runs, nothing in it draws by the clock and it moves by whole device pixels, the group
-// is composited from the kept picture instead of being drawn again. The picture holds the whole
-// subtree, so the clip it is composited under must lie on whole pixels. Every kept picture shares
-// one limit in bytes for the process, the least recently drawn going first; pictures of views that
-// are gone go at the next frame.
+// Pictures of grouped subtrees kept between frames, as the phone keeps a layer's backing store: a
+// view drawn through its mask, and a view that an animation moves whole (a screen sliding in or out).
+// While nothing inside the view changed (its paint stamp), no animation runs inside it, nothing in it
+// draws by the clock and it moves by whole device pixels, the group is composited from the kept
+// picture instead of being drawn again. The picture holds the whole subtree, so the clip it is
+// composited under must lie on whole pixels. Every kept picture shares one limit in bytes for the
+// process, the least recently drawn going first; pictures of views that are gone, and those of
+// moving views that came to rest, go at the next frame.
 class GroupBackingStore {
 public:
+    // What a picture is kept of. A masked view's picture stays while the view does and animates
+    // nothing itself; a moving view's stays while an animation moves it, and may take half the limit.
+    enum class Kind { Masked, Moving };
+
     // Sets `cr`'s source to the group of `view`, whose subtree paints only inside `extent` (its
     // bounds coordinates, the user space of `cr`): the kept picture, or a new one that `draw` paints
     // into a context set up as `cr` is, clipped to the extent. False (and nothing drawn or set) when
-    // the group cannot be kept; the caller draws it into a group as usual then.
-    static bool setSource(cairo_t* cr, UIView& view, CGRect extent, const std::function<void(cairo_t*)>& draw);
+    // the group cannot be kept; the caller draws it as usual then.
+    static bool setSource(cairo_t* cr, UIView& view, CGRect extent, const std::function<void(cairo_t*)>& draw,
+                          Kind kind = Kind::Masked);
+
+    // Whether an animation draws `view` moved from its place by a translation alone (the renderer
+    // draws it moved by whole device pixels then).
+    static bool movedByAnimation(const UIView& view);
 
     // Lets the pictures of views that are gone go (each frame, before drawing).
     static void forgetGone();

@@ -24,6 +24,12 @@ std::optional<CGRect> own(const UIView& view)
     if (!layer.sublayers().empty())
         return std::nullopt;
     const CGRect b = view.bounds();
+    // A layer that paints nothing itself leaves only what drawRect paints (an overlay's box, not the
+    // whole screen it covers).
+    const bool layerPaints = !layer.backgroundColor().isClear() || layer.contents() ||
+                             (layer.borderWidth() > 0 && !layer.borderColor().isClear()) || layer.shadowOpacity() > 0;
+    if (!layerPaints)
+        return view.paintedRect();
     CGRect extent = CGRectUnion(b, view.paintedRect());
     if (const auto& contents = layer.contents(); contents && !contents->isResizable())
         extent = CGRectUnion(extent, ImageDrawing::rectForContentMode(contents->size(), b, view.contentMode()));

@@ -22,9 +22,26 @@ constexpr size_t kHugePageBytes = size_t(2) << 20;
 constexpr size_t kRegionBytes = size_t(32) << 20;
 constexpr size_t kAlignment = 64;
 // What the pictures of one screen's list take at twice the scale: three to four megabytes.
-constexpr size_t kReadyBytes = size_t(4) << 20;
+constexpr size_t kListBytes = size_t(4) << 20;
 
 std::atomic<size_t> g_ready{0};
+std::mutex g_askedMutex;
+size_t g_asked = 0;
+
+// Writes the region's first `length` bytes (those written before cost little) and says they are in place.
+void populate(unsigned char* base, size_t length)
+{
+    if (::madvise(base, length, MADV_POPULATE_WRITE) != 0) {
+        // Kernels before 5.14 lack it: each page is written in turn. An atomic add of nothing
+        // leaves a byte the main thread may have drawn meanwhile as it is.
+        const auto page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+        for (size_t at = 0; at < length; at += page)
+            __atomic_fetch_add(base + at, 0, __ATOMIC_RELAXED);
+    }
+    size_t ready = g_ready;
+    while (ready < length && !g_ready.compare_exchange_weak(ready, length)) {
+    }
+}
 
 // Blocks of the region by offset: the free ones (merged with their neighbours) and the ones in use.
 struct Region {
@@ -129,24 +146,19 @@ cairo_surface_t* create(int width, int height)
     return surface;
 }
 
-void prepare()
+void prepare(size_t frameBytes)
 {
-    static std::once_flag started;
-    std::call_once(started, [] {
-        std::thread([] {
-            Region& r = region();
-            if (!r.base)
-                return;
-            if (::madvise(r.base, kReadyBytes, MADV_POPULATE_WRITE) != 0) {
-                // Kernels before 5.14 lack it: each page is written in turn. An atomic add of nothing
-                // leaves a byte the main thread may have drawn meanwhile as it is.
-                const auto page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
-                for (size_t at = 0; at < kReadyBytes; at += page)
-                    __atomic_fetch_add(r.base + at, 0, __ATOMIC_RELAXED);
-            }
-            g_ready = kReadyBytes;
-        }).detach();
-    });
+    const size_t wanted =
+        std::min(kRegionBytes, (kListBytes + frameBytes + kHugePageBytes - 1) / kHugePageBytes * kHugePageBytes);
+    {
+        std::lock_guard lock(g_askedMutex);
+        if (wanted <= g_asked)
+            return;
+        g_asked = wanted;
+    }
+    Region& r = region();
+    if (r.base)
+        std::thread(populate, r.base, wanted).detach();
 }
 
 size_t bytesReady()

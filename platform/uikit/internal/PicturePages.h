@@ -16,11 +16,12 @@ namespace PicturePages {
 // left for it.
 cairo_surface_t* create(int width, int height);
 
-// Has a thread of its own write the region's first pages, where the pictures of a screen's list
-// go, so that the first frame to keep pictures finds them in place. Called when the first frame is
-// drawn; once a process.
-void prepare();
-// How many of the region's first bytes are in place (0 until that thread is done).
+// Has a thread of its own write the region's first pages, where the pictures of a screen's list go
+// and then the picture of a screen that slides (`frameBytes`, the frame's own size), so that the
+// first frame to keep pictures, and the first frame of the first slide, find them in place. Called
+// when a frame is drawn; a frame larger than any before asks for more.
+void prepare(size_t frameBytes);
+// How many of the region's first bytes are in place (0 until the first such thread is done).
 size_t bytesReady();
 
 // Bytes of the region the pictures alive now take.

@@ -43,16 +43,16 @@ void applyTransform(cairo_t* cr, const CGAffineTransform& t)
 // rests, as a moving layer is composited: between pixels, every picture in it would be filtered and
 // every edge rasterised anew on each frame of the move. It is drawn less than half a pixel from
 // its place on the curve; at rest it is drawn where it is.
-void applyDrawnTransform(cairo_t* cr, const UIView& view)
+// Returns whether it was so moved.
+bool applyDrawnTransform(cairo_t* cr, const UIView& view)
 {
     const CGAffineTransform drawn = view.presentationTransformToSuperview();
     const CGAffineTransform model = view.transformToSuperview();
     cairo_matrix_t parent;
     cairo_get_matrix(cr, &parent);
     applyTransform(cr, drawn);
-    if ((drawn.tx == model.tx && drawn.ty == model.ty) || drawn.a != model.a || drawn.b != model.b ||
-        drawn.c != model.c || drawn.d != model.d || parent.xy != 0 || parent.yx != 0)
-        return;
+    if (!GroupBackingStore::movedByAnimation(view) || parent.xy != 0 || parent.yx != 0)
+        return false;
     cairo_matrix_t m;
     cairo_get_matrix(cr, &m);
     const double restX = parent.xx * model.tx + parent.x0;
@@ -60,6 +60,7 @@ void applyDrawnTransform(cairo_t* cr, const UIView& view)
     m.x0 = restX + std::round(m.x0 - restX);
     m.y0 = restY + std::round(m.y0 - restY);
     cairo_set_matrix(cr, &m);
+    return true;
 }
 
 void fillBackground(cairo_t* cr, const UIColor& color, CGRect r, double radius)
@@ -195,7 +196,7 @@ GroupClip clipToPaintExtent(cairo_t* cr, UIView& view, CornerClips& corners)
     return {extent, corners.applyNow(cr, extent)};
 }
 
-void drawContent(cairo_t* cr, UIView& view, CornerClips& corners);
+void drawContent(cairo_t* cr, UIView& view, CornerClips& corners, bool moved = false);
 
 // A scrolled view's content is drawn moved to whole device pixels, as a scrolling layer is: at an
 // offset between pixels every picture would be filtered and every edge and clip rasterised on
@@ -387,10 +388,10 @@ void drawSubview(cairo_t* cr, UIView& view, CornerClips& corners, cairo_region_t
         return;
     }
     cairo_save(cr);
-    applyDrawnTransform(cr, view);
+    const bool moved = applyDrawnTransform(cr, view);
     snapScrolledContent(cr, view);
     if (!covered || clipAwayMostlyCovered(cr, covered, paintExtent(view)))
-        drawContent(cr, view, corners);
+        drawContent(cr, view, corners, moved);
     cairo_restore(cr);
 }
 
@@ -542,8 +543,33 @@ void drawBody(cairo_t* cr, UIView& view, CornerClips& corners, bool visible)
         corners.draw(cr, b, [&] { strokeBorder(cr, layer, b); });
 }
 
-// Draws a view in its own bounds coordinates.
-void drawContent(cairo_t* cr, UIView& view, CornerClips& corners)
+// A view that an animation moves whole (drawn moved by whole device pixels from where it rests) is
+// composited from a picture of its subtree kept while it moves, as the phone moves a screen's layer
+// without drawing it again: a screen sliding in or out is drawn once, not in every frame of its move.
+// False (nothing drawn) when no picture can be kept for it.
+bool drawMovedFromPicture(cairo_t* cr, UIView& view, CornerClips& corners)
+{
+    if (!GroupBackingStore::clipOnWholePixels(cr))
+        return false;
+    const GroupClip clip = clipToPaintExtent(cr, view, corners);
+    const bool kept = clip.extent && !clip.suspended &&
+                      GroupBackingStore::setSource(
+                          cr, view, *clip.extent,
+                          [&](cairo_t* group) {
+                              CornerClips inner;
+                              drawBody(group, view, inner, true);
+                          },
+                          GroupBackingStore::Kind::Moving);
+    if (kept)
+        cairo_paint(cr);
+    cairo_restore(cr);
+    if (clip.suspended)
+        corners.resume();
+    return kept;
+}
+
+// Draws a view in its own bounds coordinates; `moved`: an animation moves it whole.
+void drawContent(cairo_t* cr, UIView& view, CornerClips& corners, bool moved)
 {
     const CALayer& layer = *view.layer();
     const CGRect b = view.bounds();
@@ -554,7 +580,8 @@ void drawContent(cairo_t* cr, UIView& view, CornerClips& corners)
     const double alpha = view.presentationAlpha() * layer.opacity();
     const auto& mask = view.maskView();
     if (alpha >= 1 && !mask) {
-        drawBody(cr, view, corners, visible);
+        if (!(moved && visible && drawMovedFromPicture(cr, view, corners)))
+            drawBody(cr, view, corners, visible);
         return;
     }
     if (alpha >= 1 && drawUnderRectangleMask(cr, view, *mask, corners, visible))
@@ -656,11 +683,18 @@ void renderArea(UIView& view, cairo_surface_t* surface, const cairo_rectangle_in
     cairo_destroy(cr);
 }
 
+// The memory of the pictures that frames into `surface` keep, in place before they need it.
+void preparePictureMemory(cairo_surface_t* surface)
+{
+    PicturePages::prepare(static_cast<size_t>(cairo_image_surface_get_stride(surface)) *
+                          static_cast<size_t>(cairo_image_surface_get_height(surface)));
+}
+
 } // namespace
 
 void UIRenderer::renderToSurface(UIView& view, cairo_surface_t* surface)
 {
-    PicturePages::prepare();
+    preparePictureMemory(surface);
     renderArea(view, surface, nullptr);
     cairo_surface_flush(surface);
 }
@@ -668,7 +702,7 @@ void UIRenderer::renderToSurface(UIView& view, cairo_surface_t* surface)
 void UIRenderer::renderToSurface(UIView& view, cairo_surface_t* surface,
                                  const std::vector<cairo_rectangle_int_t>& areas)
 {
-    PicturePages::prepare();
+    preparePictureMemory(surface);
     size_t drawnViews = 0, groupPixels = 0;
     for (const auto& area : areas) {
         renderArea(view, surface, &area);

@@ -1,5 +1,6 @@
 #include "PlatformTest.h"
 
+#include "BoxOverlay.h"
 #include "FrameDamage.h"
 #include "Renderer.h"
 #include "UIActivityIndicatorView.h"
@@ -75,6 +76,7 @@ TEST_F(FrameDamageTest, FramesDrawnWhereTheyChangedAreTheFramesDrawnWhole)
     auto spinner = UIActivityIndicatorView::create(UIActivityIndicatorViewStyle::Gray);
     spinner->setFrame(CGRectMake(80, 70, 30, 30));
     root->addSubview(spinner);
+    auto overlay = std::make_shared<BoxOverlay>(root->bounds(), CGRectMake(70, 170, 60, 50));
 
     struct Step {
         const char* what;
@@ -109,6 +111,15 @@ TEST_F(FrameDamageTest, FramesDrawnWhereTheyChangedAreTheFramesDrawnWhole)
         {"a spinner started", [&] { spinner->startAnimating(); }, true},
         {"the spinner turned", [&] { clock->advance(0.1); }, true},
         {"the spinner stopped", [&] { spinner->stopAnimating(); }, true},
+        // It damages its box, not the screen it covers.
+        {"an overlay painting a box over everything shown", [&] { root->addSubview(overlay); }, false},
+        {"the overlay fading",
+         [&] {
+             UIView::animateWithDuration(1, [&] { overlay->setAlpha(0.3); });
+             clock->advance(0.5);
+         },
+         true},
+        {"the overlay removed", [&] { overlay->removeFromSuperview(); }, false},
     };
     UIFrameBuffer damaged(400, 800), whole(400, 800);
     for (const auto& step : steps) {

@@ -1,5 +1,6 @@
 #include "PlatformTest.h"
 
+#include "BoxOverlay.h"
 #include "CAShapeLayer.h"
 #include "CGContext.h"
 #include "NSFileManager.h"
@@ -125,26 +126,12 @@ TEST_F(RenderTest, ATranslucentViewShowsWhatItsSubviewsDrawOutsideIt)
     EXPECT_EQ(at(*image, 65, 65), 0xFFFFFFFFu) << "clipped away";
 }
 
-// A clear overlay the size of the window that paints one small box of its own, as a progress
-// overlay does.
-class BoxOverlay : public UIView {
-public:
-    using UIView::UIView;
-    static constexpr CGRect kBox{{40, 50}, {20, 10}};
-    void drawRect(CGRect) override
-    {
-        CGContextRef c = UIGraphicsGetCurrentContext();
-        CGContextSetFillColorWithColor(c, UIColor::blackColor());
-        CGContextFillRect(c, kBox);
-    }
-    CGRect paintedRect() const override { return kBox; }
-};
-
 TEST_F(RenderTest, ATranslucentViewsGroupCoversOnlyWhereItAndItsSubviewsPaint)
 {
     auto window = UIView::create(CGRectMake(0, 0, 100, 100));
     window->setBackgroundColor(UIColor::whiteColor());
-    auto overlay = std::make_shared<BoxOverlay>(window->bounds());
+    constexpr CGRect kBox{{40, 50}, {20, 10}};
+    auto overlay = std::make_shared<BoxOverlay>(window->bounds(), kBox);
     overlay->setAlpha(0.5);
     auto mark = UIView::create(CGRectMake(10, 10, 4, 4));
     mark->setBackgroundColor(UIColor::blackColor());
@@ -157,7 +144,7 @@ TEST_F(RenderTest, ATranslucentViewsGroupCoversOnlyWhereItAndItsSubviewsPaint)
     EXPECT_EQ(at(*image, 80, 85), 0xFFFFFFFFu) << "nothing elsewhere";
     // The box and the subview with room for strokes around each (8 points), at 2 pixels a point;
     // not the 200 x 200 pixels of the overlay's bounds.
-    const CGRect reach = CGRectUnion(CGRectInset(BoxOverlay::kBox, -8, -8), CGRectInset(mark->frame(), -8, -8));
+    const CGRect reach = CGRectUnion(CGRectInset(kBox, -8, -8), CGRectInset(mark->frame(), -8, -8));
     EXPECT_LE(UIRenderer::lastGroupPixelCount(), static_cast<size_t>(reach.size.width * reach.size.height * 4));
 
     // A background of its own paints the whole bounds, so its group covers them.
