@@ -138,11 +138,13 @@ TEST_F(DetailPagesTest, TabsAndSwipesShowThePagesAndANewPlanShowsItsPageFirst)
     const auto product = productWithPlans(2);
     pages->setInsuranceModel(product);
     pages->setPlanModel(product.productplans->front());
-    ASSERT_TRUE(waitFor([&] { return !pages->webView1()->isLoading() && !pages->webView3()->isLoading(); }));
+    const auto shows = [](const std::shared_ptr<UIWebView>& web, const char* text) {
+        return !web->isLoading() && web->pageText().find(text) != std::string::npos;
+    };
+    EXPECT_TRUE(waitFor([&] { return shows(pages->webView1(), "方案页 0"); }));
+    EXPECT_TRUE(waitFor([&] { return shows(pages->webView2(), "条款正文"); }));
+    EXPECT_TRUE(waitFor([&] { return shows(pages->webView3(), "须知正文"); }));
     settle();
-    EXPECT_NE(pages->webView1()->pageText().find("方案页 0"), std::string::npos);
-    EXPECT_NE(pages->webView2()->pageText().find("条款正文"), std::string::npos);
-    EXPECT_NE(pages->webView3()->pageText().find("须知正文"), std::string::npos);
     EXPECT_EQ(ScriptAnswers::evaluate(pages->webView2(), "document.body.style.background"), "#ffffff");
 
     const auto offset = [&] { return pages->scrollView()->contentOffset().x; };
@@ -264,13 +266,13 @@ TEST_F(ScrollingDetailTest, PagesDockAtTheTopAndAPullHandsScrollingBack)
 TEST_F(ScrollingDetailTest, TheClausesTabOfTheDockedPagesShowsTheClauses)
 {
     open("5");
-    drain(1.0);
+    letRepliesArrive();
     snapshotIfAsked("product-detail-scrolling");
     detail->scrollView()->setContentOffset(CGPointMake(0, dockingLine()));
     ASSERT_TRUE(docked());
     ASSERT_TRUE(tap("产品条款"));
     advance(0.3);
-    drain(1.0);
+    letRepliesArrive();
     snapshotIfAsked("product-detail-docked");
     EXPECT_EQ(detail->projectInfoView()->selectedTab(), 2);
     EXPECT_TRUE(docked());
@@ -286,7 +288,7 @@ TEST_F(ScrollingDetailTest, PlanButtonsFitTheSmallScreen)
 {
     useScreenSize(CGSizeMake(320, 568));
     open("2");
-    drain(1.0);
+    letRepliesArrive();
     snapshotIfAsked("product-detail-scrolling");
     auto projects = detail->projectView();
     const auto plans = planButtonsOf(projects);
