@@ -8,6 +8,7 @@
 // the server starts: a row it cannot read is then named in the answer of each request that needs it.
 #include "StoredSandboxTest.h"
 
+#include "HoldsWithin.h"
 #include "SandboxModules.h"
 #include "SandboxStoreFile.h"
 #include "SandboxText.h"
@@ -124,13 +125,7 @@ protected:
             writer.join();
     }
     // Whether `condition` holds within a minute.
-    static bool within(const std::function<bool()>& condition)
-    {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-        while (!condition() && std::chrono::steady_clock::now() < until)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        return condition();
-    }
+    static bool within(const std::function<bool()>& condition) { return holdsWithin(condition, 60); }
     std::set<std::string> travellerNumbers(const Caller& caller)
     {
         std::set<std::string> numbers;

@@ -255,12 +255,21 @@ TEST_F(SandboxConnectionsTest, AHundredHalfOpenConnectionsDoNotDelayOtherClients
 
 namespace {
 
-size_t threadsOfThisProcess()
+size_t entriesIn(const char* folder)
 {
     size_t count = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder))
         ++count;
     return count;
+}
+size_t threadsOfThisProcess()
+{
+    return entriesIn("/proc/self/task");
+}
+// The server runs in this process: each connection it took in is a file of ours, beside the client's.
+size_t filesOfThisProcess()
+{
+    return entriesIn("/proc/self/fd");
 }
 
 // Two hundred clients that send their headers a line at a time hold no worker: on the default
@@ -268,6 +277,7 @@ size_t threadsOfThisProcess()
 TEST_F(SandboxConnectionsTest, TwoHundredTricklingClientsLeaveAWellBehavedClientAnsweredAtOnce)
 {
     startServer();
+    const size_t files = filesOfThisProcess();
     std::vector<int> slow;
     for (int i = 0; i < 200; ++i) {
         const int fd = connectRaw();
@@ -284,7 +294,8 @@ TEST_F(SandboxConnectionsTest, TwoHundredTricklingClientsLeaveAWellBehavedClient
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(300)); // every slow client has begun
+    EXPECT_TRUE(waitFor([&] { return filesOfThisProcess() >= files + 2 * slow.size(); }))
+        << "the server took in every slow client";
     httplib::Client client("127.0.0.1", sandbox->port());
     for (int i = 0; i < 10; ++i) {
         const auto began = std::chrono::steady_clock::now();
@@ -355,6 +366,7 @@ TEST_F(SandboxConnectionsTest, SlowBodiesHoldNoWorkerAndOnlyUploadsMayBeLong)
     SandboxHTTP::Settings settings;
     settings.threads = 4; // far fewer than the slow uploads
     startServer(settings);
+    const size_t files = filesOfThisProcess();
     std::vector<int> slow;
     for (int i = 0; i < 20; ++i) {
         const int fd = connectRaw();
@@ -371,7 +383,8 @@ TEST_F(SandboxConnectionsTest, SlowBodiesHoldNoWorkerAndOnlyUploadsMayBeLong)
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(300)); // every upload has begun
+    EXPECT_TRUE(waitFor([&] { return filesOfThisProcess() >= files + 2 * slow.size(); }))
+        << "the server took in every upload";
 
     // A well-behaved client is answered while the uploads go on (they take ten seconds to expire).
     httplib::Client client("127.0.0.1", sandbox->port());

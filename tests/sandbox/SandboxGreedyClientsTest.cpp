@@ -1,6 +1,7 @@
 // Greedy clients against the stand-in server started on its own: idle connections from many
 // addresses, reopened as soon as they close, and bodies held open from many addresses leave a
 // normal client served and the server's memory within its bound.
+#include "HoldsWithin.h"
 #include "RunningProgram.h"
 
 #include "SandboxUploadRoutes.h"
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <mutex>
@@ -97,6 +99,17 @@ long peakResidentMiB(pid_t pid)
     return -1;
 }
 
+// The files the process holds open (its connections among them).
+size_t openFiles(pid_t pid)
+{
+    size_t count = 0;
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry("/proc/" + std::to_string(pid) + "/fd", error), end;
+         !error && entry != end; entry.increment(error))
+        ++count;
+    return count;
+}
+
 class SandboxGreedyClientsTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -152,6 +165,7 @@ TEST_F(SandboxGreedyClientsTest, IdleConnectionsReopenedAsTheyCloseLeaveANormalC
         int each;
     } cases[] = {{"20 addresses x 256", 20, 256}, {"4,000 from one address", 1, 4000}};
     for (const auto& c : cases) {
+        const size_t filesBefore = openFiles(server->pid());
         std::vector<std::pair<std::string, int>> held; // source, socket
         for (int a = 0; a < c.addresses; ++a)
             for (int i = 0; i < c.each; ++i) {
@@ -159,6 +173,7 @@ TEST_F(SandboxGreedyClientsTest, IdleConnectionsReopenedAsTheyCloseLeaveANormalC
                 held.emplace_back(source, connectFrom(source, port, false));
             }
         std::atomic<bool> greedy{true};
+        std::atomic<int> reopened{0};
         std::thread reopening([&] {
             // Bounded: the test ends it long before the last round.
             for (int round = 0; greedy && round < 2000; ++round) {
@@ -175,10 +190,12 @@ TEST_F(SandboxGreedyClientsTest, IdleConnectionsReopenedAsTheyCloseLeaveANormalC
                     if (held[i].second >= 0)
                         ::close(held[i].second);
                     held[i].second = connectFrom(held[i].first, port, false);
+                    ++reopened;
                 }
             }
         });
-        std::this_thread::sleep_for(std::chrono::milliseconds(1000)); // the greedy ones are in
+        // The greedy ones are in once the server is full: it closes what comes beyond its bounds.
+        EXPECT_TRUE(holdsWithin([&] { return reopened > 0; }, 60)) << c.name;
         const auto [times, failed] = normalClient(20);
         greedy = false;
         reopening.join();
@@ -189,7 +206,8 @@ TEST_F(SandboxGreedyClientsTest, IdleConnectionsReopenedAsTheyCloseLeaveANormalC
         ASSERT_FALSE(times.empty()) << c.name;
         EXPECT_LT(times[times.size() / 2], 250) << c.name << ": the median, in ms";
         // Every greedy connection closed: the server's slots are free again.
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        EXPECT_TRUE(holdsWithin([&] { return openFiles(server->pid()) <= filesBefore; }, 60))
+            << c.name << ": " << openFiles(server->pid()) << " files open, " << filesBefore << " before";
     }
 }
 

@@ -31,19 +31,6 @@ protected:
         EXPECT_TRUE(succeeded(answer)) << answerOf(answer);
         return sessionOf(answer);
     }
-    // A frequent traveller the caller adds: its id, or the refusal's text.
-    std::string addTraveller(const Caller& caller, const std::string& name, const std::string& number)
-    {
-        const auto added = postAs(caller, path("addCommonInfoTourist"),
-                                  {{"userId", caller.userId},
-                                   {"name", name},
-                                   {"usertype", "1"},
-                                   {"cardtype", "1"},
-                                   {"cardname", "二代身份证"},
-                                   {"cardno", number},
-                                   {"birthday", "1985-01-01"}});
-        return succeeded(added) ? sandboxText(envelope(added)["msg"]) : answerOf(added);
-    }
     // An insured person the caller adds: its id, or the refusal's text.
     std::string addInsured(const Caller& caller, const std::string& name, const std::string& number)
     {
@@ -78,10 +65,7 @@ protected:
     // The caller books the passengers ("7;8") on the flight: "" for a new order, else the refusal.
     std::string book(const Caller& caller, const json& flight, const std::string& passengers, long count)
     {
-        auto order = tripOrder(flight, seat, passengers, count * adultTotal(flight, seat));
-        order.erase("userId");
-        order.emplace("userId", caller.userId);
-        return orderRefusal(postAs(caller, "/flightMessage/addorder", order));
+        return orderRefusal(orderAs(caller, flight, seat, passengers, count));
     }
 
     // A new order of plan 11 for 张伟 (301), a week from tomorrow, by the traveller, with these holder

@@ -31,10 +31,6 @@ protected:
         owner = signedInAs("1");
     }
 
-    static long adultFare(const json& flight, const std::string& seat)
-    {
-        return seatFare(flight, seat) + whole(flight["airportTax"]) + whole(flight["fuelTax"]);
-    }
     // A flight from Beijing to Shanghai `days` on with five or more full-fare economy seats left; sets
     // `date` to its day.
     json flightIn(int days)
@@ -51,8 +47,7 @@ protected:
     // The owner books the passengers ("101;102") on the flight's full-fare economy seats.
     std::string book(const json& flight, const std::string& passengers, long count = 1)
     {
-        return orderRefusal(postAs(owner, "/flightMessage/addorder",
-                                   tripOrder(flight, "Y", passengers, count * adultFare(flight, "Y"))));
+        return orderRefusal(orderAs(owner, flight, "Y", passengers, count));
     }
     void lapse()
     {
@@ -85,10 +80,7 @@ TEST_F(SandboxSeatHoldsTest, APersonIsBookedOnceOnAFlight)
         });
     };
     const auto bookAs = [&](const Caller& caller, const std::string& passengers, long count = 1) {
-        auto order = tripOrder(flight, "Y", passengers, count * adultFare(flight, "Y"));
-        order.erase("userId");
-        order.emplace("userId", caller.userId);
-        return postAs(caller, "/flightMessage/addorder", order);
+        return orderAs(caller, flight, "Y", passengers, count);
     };
     // Booked again by the same user, the person's new order replaces the earlier one: the same
     // booking, so the earlier one is deleted (it holds no seat, is not listed and cannot be paid).
@@ -106,7 +98,7 @@ TEST_F(SandboxSeatHoldsTest, APersonIsBookedOnceOnAFlight)
     EXPECT_NE(std::find(listed.begin(), listed.end(), made.back()), listed.end()) << unpaid.dump();
     for (size_t i = 0; i + 1 < made.size(); ++i)
         EXPECT_EQ(std::find(listed.begin(), listed.end(), made[i]), listed.end()) << made[i] << " is listed";
-    const std::string total = std::to_string(adultFare(flight, "Y"));
+    const std::string total = std::to_string(adultTotal(flight, "Y"));
     EXPECT_EQ(answerOf(postAs(owner, path("doWeChatRequest"),
                               {{"policyNo", made.front()}, {"payType", "0"}, {"price", total}})),
               "订单不存在");
@@ -135,23 +127,8 @@ TEST_F(SandboxSeatHoldsTest, APersonIsBookedOnceOnAFlight)
 TEST_F(SandboxSeatHoldsTest, ANameSpacedOrANumberCasedOtherwiseIsTheSamePerson)
 {
     const json flight = flightIn(5);
-    const auto addTraveller = [&](const Caller& caller, const std::string& name, const std::string& number) {
-        const auto added = postAs(caller, path("addCommonInfoTourist"),
-                                  {{"userId", caller.userId},
-                                   {"name", name},
-                                   {"usertype", "1"},
-                                   {"cardtype", "1"},
-                                   {"cardname", "二代身份证"},
-                                   {"cardno", number},
-                                   {"birthday", "1985-01-01"}});
-        EXPECT_TRUE(succeeded(added)) << name << ": " << answerOf(added);
-        return sandboxText(envelope(added)["msg"]);
-    };
     const auto bookAs = [&](const Caller& caller, const std::string& passengers, long count = 1) {
-        auto order = tripOrder(flight, "Y", passengers, count * adultFare(flight, "Y"));
-        order.erase("userId");
-        order.emplace("userId", caller.userId);
-        return orderRefusal(postAs(caller, "/flightMessage/addorder", order));
+        return orderRefusal(orderAs(caller, flight, "Y", passengers, count));
     };
     const std::string booked = addTraveller(owner, "赵六", "11010519850101016X");
     ASSERT_EQ(bookAs(owner, booked), "");
@@ -194,8 +171,7 @@ TEST_F(SandboxSeatHoldsTest, UnpaidOrdersAreFewAndLapseWithTheirSeats)
     std::string refusal;
     for (int day = 1; day < FlightSchedule::kDaysAhead && refusal.empty(); ++day) {
         const json flight = flightIn(day);
-        const auto answer =
-            postAs(owner, "/flightMessage/addorder", tripOrder(flight, "Y", "101", adultFare(flight, "Y")));
+        const auto answer = orderAs(owner, flight, "Y", "101");
         refusal = orderRefusal(answer);
         if (refusal.empty())
             made.push_back(sandboxText(envelope(answer)["msg"]));
@@ -205,7 +181,7 @@ TEST_F(SandboxSeatHoldsTest, UnpaidOrdersAreFewAndLapseWithTheirSeats)
 
     // Half an hour on, the orders hold nothing: they cannot be paid, and new ones can be made.
     const json flight = flightIn(1);
-    const std::string total = std::to_string(adultFare(flight, "Y"));
+    const std::string total = std::to_string(adultTotal(flight, "Y"));
     const auto hold =
         postAs(owner, path("doWeChatRequest"), {{"policyNo", made.front()}, {"payType", "0"}, {"price", total}});
     EXPECT_TRUE(succeeded(hold)) << answerOf(hold);
@@ -224,14 +200,10 @@ TEST_F(SandboxSeatHoldsTest, TheFlightQueryCountsTheSeatsOpenOrdersHold)
     ASSERT_TRUE(found);
     const auto& [flight, seat] = *found;
     EXPECT_EQ(seatsReported(flight, seat), "3");
-    ASSERT_EQ(orderRefusal(postAs(owner, "/flightMessage/addorder",
-                                  tripOrder(flight, seat, "101;102", 2 * adultFare(flight, seat)))),
-              "");
+    ASSERT_EQ(orderRefusal(orderAs(owner, flight, seat, "101;102", 2)), "");
     EXPECT_EQ(seatsReported(flight, seat), "1");
     // The seat left is bookable, and then none is reported.
-    ASSERT_EQ(
-        orderRefusal(postAs(owner, "/flightMessage/addorder", tripOrder(flight, seat, "301", adultFare(flight, seat)))),
-        "");
+    ASSERT_EQ(orderRefusal(orderAs(owner, flight, seat, "301")), "");
     EXPECT_EQ(seatsReported(flight, seat), "0");
     lapse();
     EXPECT_EQ(seatsReported(flight, seat), "3");

@@ -64,6 +64,28 @@ protected:
                 {"insuranceId", addOns},
                 {"totalprice", std::to_string(total)}};
     }
+    // The caller's order of the flight's seat class for the passengers ("7;8"): `count` adult tickets.
+    httplib::Result orderAs(const Caller& caller, const nlohmann::json& flight, const std::string& seat,
+                            const std::string& passengers, long count = 1)
+    {
+        auto order = tripOrder(flight, seat, passengers, count * adultTotal(flight, seat));
+        order.erase("userId");
+        order.emplace("userId", caller.userId);
+        return postAs(caller, "/flightMessage/addorder", order);
+    }
+    // A frequent traveller with an identity card that the caller adds: its id, or the refusal's text.
+    std::string addTraveller(const Caller& caller, const std::string& name, const std::string& number)
+    {
+        const auto added = postAs(caller, path("addCommonInfoTourist"),
+                                  {{"userId", caller.userId},
+                                   {"name", name},
+                                   {"usertype", "1"},
+                                   {"cardtype", "1"},
+                                   {"cardname", "二代身份证"},
+                                   {"cardno", number},
+                                   {"birthday", "1985-01-01"}});
+        return succeeded(added) ? sandboxText(envelope(added)["msg"]) : answerOf(added);
+    }
 
     std::string date; // of the flight
 };

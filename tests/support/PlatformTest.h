@@ -6,6 +6,7 @@
 #include "Dispatch.h"
 #include "NSLog.h"
 #include "NSRunLoop.h"
+#include "NSURLSession.h"
 
 #include <memory>
 #include <string>
@@ -56,6 +57,26 @@ protected:
     {
         return NSRunLoop::mainRunLoop().runUntil(condition, limit);
     }
+    // Lets every request on its way arrive and every background block end, however long the machine
+    // takes, and runs what they posted to the main queue. Once no transfer is in flight and no
+    // background work runs, every completion is on the main queue and one turn runs them all; what
+    // they start (another request, a picture's decoding) is waited for in turn. Fails the test if a
+    // reply never comes.
+    bool letRepliesArrive()
+    {
+        const auto quiet = [] { return NSURLSession::transfersInFlight() == 0 && dispatch_background_idle(); };
+        do {
+            if (!waitFor(quiet)) {
+                ADD_FAILURE() << "a reply never came";
+                return false;
+            }
+            runPostedWork();
+        } while (!quiet());
+        return true;
+    }
+    // Runs what is due now on the manual clock (posted blocks, timers due); a screen fixture also lays
+    // its window out, which may start more work.
+    virtual void runPostedWork() { clock->advance(0); }
 
     std::shared_ptr<ManualClock> clock;
 };

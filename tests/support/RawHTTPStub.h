@@ -85,6 +85,9 @@ public:
         return m_requests;
     }
     int connections() const { return m_connections; }
+    // Answers written whole (the later part too), and connections the stub has closed.
+    int answersWritten() const { return m_answersWritten; }
+    int connectionsClosed() const { return m_connectionsClosed; }
 
 private:
     void acceptConnections()
@@ -147,6 +150,7 @@ private:
                 std::this_thread::sleep_for(std::chrono::milliseconds(30));
                 ::send(fd, answer.later.data(), answer.later.size(), MSG_NOSIGNAL);
             }
+            ++m_answersWritten;
             if (answer.then == Then::Reset) {
                 linger abort{1, 0}; // close() then sends a reset
                 ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
@@ -158,6 +162,7 @@ private:
         std::lock_guard lock(m_mutex);
         std::erase(m_open, fd);
         ::close(fd);
+        ++m_connectionsClosed;
     }
 
     Responder m_responder;
@@ -165,6 +170,8 @@ private:
     int m_port = 0;
     std::atomic<bool> m_stopping{false};
     std::atomic<int> m_connections{0};
+    std::atomic<int> m_answersWritten{0};
+    std::atomic<int> m_connectionsClosed{0};
     mutable std::mutex m_mutex;
     std::vector<int> m_open;
     std::vector<std::thread> m_threads;

@@ -179,10 +179,4 @@ protected:
         WithSandbox::SetUp();
         startSandbox();
     }
-
-    // Turns the main loop for a moment (to show that nothing arrives).
-    void settle(double seconds = 0.3)
-    {
-        waitFor([] { return false; }, seconds);
-    }
 };

@@ -123,22 +123,7 @@ protected:
         clock->advance(0);
         window->layoutIfNeeded();
     }
-    // Lets every request on its way arrive and its reply be handled, however long the machine takes,
-    // and lays out. Once no transfer is in flight and no background work runs, every completion is on
-    // the main queue and one turn runs them all; what a reply starts (another request, a picture's
-    // decoding) is waited for in turn.
-    bool letRepliesArrive()
-    {
-        const auto quiet = [] { return NSURLSession::transfersInFlight() == 0 && dispatch_background_idle(); };
-        do {
-            if (!waitFor(quiet)) {
-                ADD_FAILURE() << "a reply never came";
-                return false;
-            }
-            settle();
-        } while (!quiet());
-        return true;
-    }
+    void runPostedWork() override { settle(); }
     // Lets `seconds` of the manual clock pass (timers, delayed blocks, animations) and lays out.
     void advance(double seconds)
     {

@@ -406,9 +406,12 @@ TEST_F(HTTPSessionTest, CompletionRunsOnTheMainThreadOnlyWhenTheLoopTurns)
     EXPECT_EQ(task->state(), NSURLSessionDataTask::State::Suspended);
     task->resume();
     EXPECT_EQ(task->state(), NSURLSessionDataTask::State::Running);
-    while (!handled)
+    // The reply is on the main queue once no transfer is counted in flight.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(kPatience);
+    while (NSURLSession::transfersInFlight() > 0 && std::chrono::steady_clock::now() < until)
         std::this_thread::yield();
-    std::this_thread::sleep_for(std::chrono::milliseconds(100)); // the reply is posted by now
+    ASSERT_EQ(NSURLSession::transfersInFlight(), 0) << "the reply never came";
+    EXPECT_TRUE(handled);
     EXPECT_EQ(reply.calls, 0);
 
     ASSERT_TRUE(waitFor([&] { return reply.calls > 0; }));
@@ -427,7 +430,8 @@ TEST_F(HTTPSessionTest, ATaskThatIsNeverResumedSendsNothing)
     server.Get("/never", [&](const httplib::Request&, httplib::Response&) { ++hits; });
     Reply reply;
     auto task = session->dataTaskWithRequest(request("GET", "/never"), reply.completion());
-    EXPECT_FALSE(waitFor([&] { return reply.calls > 0; }, 0.3));
+    letRepliesArrive(); // a task started would be waited for
+    EXPECT_EQ(reply.calls, 0);
     EXPECT_EQ(hits.load(), 0);
     EXPECT_EQ(task->state(), NSURLSessionDataTask::State::Suspended);
     EXPECT_EQ(task->originalRequest().url, url("/never"));
@@ -435,11 +439,12 @@ TEST_F(HTTPSessionTest, ATaskThatIsNeverResumedSendsNothing)
 
 TEST_F(HTTPSessionTest, CancelCompletesOnceWithCancelled)
 {
-    std::atomic<int> hits{0};
+    std::atomic<int> hits{0}, answered{0};
     server.Get("/hang", [&](const httplib::Request&, httplib::Response& res) {
         ++hits;
         gate.wait();
         res.set_content("too late", "text/plain");
+        ++answered;
     });
     Reply running, suspended;
     auto runningTask = session->dataTaskWithRequest(request("GET", "/hang"), running.completion());
@@ -456,7 +461,10 @@ TEST_F(HTTPSessionTest, CancelCompletesOnceWithCancelled)
     ASSERT_TRUE(waitFor([&] { return running.calls > 0 && suspended.calls > 0; }));
     gate.open();
     suspendedTask->resume(); // a cancelled task does not start
-    EXPECT_FALSE(waitFor([&] { return running.calls > 1 || suspended.calls > 1; }, 0.3));
+    // The running one's answer comes too late; a task started would be waited for.
+    ASSERT_TRUE(waitFor([&] { return answered == 1; }));
+    letRepliesArrive();
+    EXPECT_EQ(hits.load(), 1);
 
     for (const Reply* reply : {&running, &suspended}) {
         EXPECT_EQ(reply->calls, 1);
@@ -602,7 +610,7 @@ TEST_F(HTTPSessionTest, AReplyGivenTwiceNeverAnswersTheNextRequest)
             return answer;
         });
         EXPECT_EQ(fetch(to("GET", stub.url("/unpaid"))).body, "/unpaid");
-        std::this_thread::sleep_for(std::chrono::milliseconds(100)); // the second answer has arrived
+        ASSERT_TRUE(waitFor([&] { return stub.answersWritten() == 1; })) << "the second answer has arrived";
         const Reply paid = fetch(to("GET", stub.url("/paid")));
         EXPECT_FALSE(paid.error);
         EXPECT_EQ(paid.body, "/paid");
@@ -621,7 +629,7 @@ TEST_F(HTTPSessionTest, AGetOnAConnectionClosedMeanwhileGoesOutAgain)
         return RawHTTPStub::Answer{RawHTTPStub::reply(RawHTTPStub::pathOf(line)), RawHTTPStub::Then::Close, ""};
     });
     EXPECT_EQ(fetch(to("GET", stub.url("/first"))).body, "/first");
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(waitFor([&] { return stub.connectionsClosed() == 1; }));
     const Reply again = fetch(to("GET", stub.url("/second")));
     EXPECT_FALSE(again.error);
     EXPECT_EQ(again.body, "/second");

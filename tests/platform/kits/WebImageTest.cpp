@@ -178,8 +178,7 @@ TEST_F(WebImageTest, AReusedViewShowsOnlyItsLatestPicture)
     WebImage::setImageWithURL(view, server.url("/pic/missing.png"), placeholder, count);
     EXPECT_EQ(WebImage::imageURL(view), server.url("/pic/missing.png"));
     ASSERT_TRUE(waitFor([&] { return answers == 1; }));
-    dispatch_background_wait_idle();
-    NSRunLoop::mainRunLoop().runUntil([] { return false; }, 0.2);
+    letRepliesArrive();
     EXPECT_EQ(answers, 1) << "the first load was cancelled";
     EXPECT_EQ(view->image(), placeholder) << "the earlier picture never lands on the reused view";
 }

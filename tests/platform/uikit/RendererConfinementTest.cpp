@@ -1,5 +1,6 @@
 #include "PageBudgets.h"
 #include "PlatformTest.h"
+#include "PolicyPDF.h"
 #include "ProgramOutput.h"
 #include "ScriptAnswers.h"
 
@@ -11,7 +12,6 @@
 #include "internal/web/RendererProcess.h"
 #include "internal/web/WebPage.h"
 
-#include <cairo-pdf.h>
 #include <fcntl.h>
 #include <fontconfig/fontconfig.h>
 #include <sys/socket.h>
@@ -137,13 +137,7 @@ TEST_F(RendererConfinementTest, PageScriptAndPDFRenderersRunConfinedBySystem)
     const pid_t pdfRenderer = spare->pid();
     RendererProcess::giveBack(std::move(spare));
     const std::string path = NSFileManager::temporaryDirectory() + "/confined.pdf";
-    cairo_surface_t* surface = cairo_pdf_surface_create(path.c_str(), 595, 842);
-    cairo_t* cr = cairo_create(surface);
-    cairo_move_to(cr, 50, 50);
-    cairo_show_text(cr, "policy");
-    cairo_show_page(cr);
-    cairo_destroy(cr);
-    cairo_surface_destroy(surface);
+    writePolicyPDF(path);
     web->setScalesPageToFit(true);
     NSURLRequest request;
     request.url = "file://" + path;

@@ -199,8 +199,7 @@ TEST_F(ScaledPictureCacheTest, AFrameDrawsWithoutTheCopyThenAgainOnceAWorkerMade
         view->setFrame(CGRectMake(0, 0, 900, 600 + 10 * f));
         frame.render(*view);
     }
-    dispatch_background_wait_idle();
-    waitFor([] { return false; }, 0.05);
+    letRepliesArrive(); // the copies made, and their frames asked for
     frame.render(*view);
     EXPECT_LE(ScaledCopies::shared().stats().bytes, held + oneCopy);
 }

@@ -1,6 +1,7 @@
 #include "PageAnswers.h"
 #include "PageBudgets.h"
 #include "PlatformTest.h"
+#include "PolicyPDF.h"
 #include "ScriptAnswers.h"
 #include "StubServer.h"
 
@@ -12,8 +13,6 @@
 #include "UIWebView.h"
 #include "internal/web/RendererProcess.h"
 #include "internal/web/WebPage.h"
-
-#include <cairo-pdf.h>
 
 #include <chrono>
 #include <ctime>
@@ -200,15 +199,7 @@ TEST_F(UIWebViewTest, APDFFileLoadsAsItsPagesAndOtherSchemesGoToTheApplication)
 {
     const std::string path = NSFileManager::documentsDirectory() + "/dianzibaodan.pdf";
     NSFileManager::defaultManager().createDirectoryAtPath(NSFileManager::documentsDirectory());
-    cairo_surface_t* surface = cairo_pdf_surface_create(path.c_str(), 595, 842);
-    cairo_t* cr = cairo_create(surface);
-    for (int page = 0; page < 3; ++page) {
-        cairo_move_to(cr, 50, 50);
-        cairo_show_text(cr, "policy");
-        cairo_show_page(cr);
-    }
-    cairo_destroy(cr);
-    cairo_surface_destroy(surface);
+    writePolicyPDF(path, 3);
 
     web->setScalesPageToFit(true);
     NSURLRequest request;
@@ -302,17 +293,15 @@ long long ticksSinceBoot()
 TEST(PDFRendererTest, APDFLeavesARendererStartedForTheNextPage)
 {
     const std::string path = NSFileManager::temporaryDirectory() + "/ahead.pdf";
-    cairo_surface_t* surface = cairo_pdf_surface_create(path.c_str(), 595, 842);
-    cairo_t* cr = cairo_create(surface);
-    cairo_show_page(cr);
-    cairo_destroy(cr);
-    cairo_surface_destroy(surface);
+    writePolicyPDF(path, 1, "");
     const auto bytes = NSFileManager::defaultManager().contentsAtPath(path);
     ASSERT_TRUE(bytes);
     const auto pdf = PageAnswers::openPDF(*bytes);
     ASSERT_TRUE(pdf);
-    // A few ticks of the process clock pass, so that a renderer started from now on is seen as later.
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // The process clock ticks on, so that a renderer started from now on is seen as later.
+    const long long opened = ticksSinceBoot();
+    while (ticksSinceBoot() == opened)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     const long long asked = ticksSinceBoot();
     const auto next = RendererProcess::take();
     ASSERT_TRUE(next);

@@ -164,7 +164,8 @@ TEST_F(LoginCoreTest, ExpiredCodeIsRefused)
 {
     const std::string code = requestCode("13800138001", CodePurpose::Registered, "1");
     setVerificationCodeLifetime(0);
-    settle(0.05);
+    // A second later on the server's clock.
+    sandbox->withState([](SandboxState& state) { state.clock().setNow(state.clock().now() + 1); });
     Outcome outcome;
     LoginCore::loginAppWithCode(code, "13800138001", UserRole::PersonalTraveller, outcome.answer());
     ASSERT_TRUE(wait(outcome));

@@ -40,7 +40,7 @@ protected:
 TEST_F(AlternativeTabTest, LoadsBannersAndThemesAndItsTapsOpenNothing)
 {
     open();
-    drain(1.0);
+    letRepliesArrive();
     snapshotIfAsked("guarantee-new-tab");
     EXPECT_EQ(requestsTo("/picture/getCircleImage").back()["pictureType"], "4");
     auto list = find<UITableView>();
@@ -116,7 +116,7 @@ TEST_F(AlternativeTabTest, TheCategoriesStandTwoByTwoAtTheSmallScreen)
 {
     useScreenSize(CGSizeMake(320, 568));
     open();
-    drain(1.0);
+    letRepliesArrive();
     snapshotIfAsked("guarantee-new-tab");
     const std::vector<std::string> titles = {"旅游出行", "健康无忧", "交通安全", "个人财产"};
     std::vector<std::shared_ptr<UIButton>> buttons;

@@ -3,7 +3,6 @@
 #include "../app/AppTestSupport.h"
 
 #include "NSNotificationCenter.h"
-#include "NSURLSession.h"
 #include "UINavigationController.h"
 #include "accounts/LoginNotifications.h"
 #include "app/AppScreens.h"
@@ -40,16 +39,8 @@ protected:
         detailNavigation->pushViewController(detail, false);
         settle();
         EXPECT_TRUE(waitFor([&] { return detail->insuranceModel().has_value(); })) << id;
-        drain();
+        letRepliesArrive();
         return detail;
-    }
-
-    // Lets the replies in flight arrive (however long the machine takes) and the toasts queue.
-    void drain(double seconds = 0.3)
-    {
-        EXPECT_TRUE(waitFor([] { return NSURLSession::transfersInFlight() == 0; })) << "a reply never came";
-        waitFor([] { return false; }, seconds);
-        settle();
     }
 
     std::shared_ptr<UINavigationController> detailNavigation;

@@ -138,14 +138,12 @@ TEST_F(DetailPagesTest, TabsAndSwipesShowThePagesAndANewPlanShowsItsPageFirst)
     const auto product = productWithPlans(2);
     pages->setInsuranceModel(product);
     pages->setPlanModel(product.productplans->front());
-    const auto shows = [](const auto& webView, const std::string& text) {
-        return !webView->isLoading() && webView->pageText().find(text) != std::string::npos;
+    const auto shows = [](const std::shared_ptr<UIWebView>& web, const char* text) {
+        return !web->isLoading() && web->pageText().find(text) != std::string::npos;
     };
-    // The three pages load side by side, the clauses' page among them: each is waited for.
-    ASSERT_TRUE(waitFor([&] {
-        return shows(pages->webView1(), "方案页 0") && shows(pages->webView2(), "条款正文") &&
-               shows(pages->webView3(), "须知正文");
-    }));
+    EXPECT_TRUE(waitFor([&] { return shows(pages->webView1(), "方案页 0"); }));
+    EXPECT_TRUE(waitFor([&] { return shows(pages->webView2(), "条款正文"); }));
+    EXPECT_TRUE(waitFor([&] { return shows(pages->webView3(), "须知正文"); }));
     settle();
     EXPECT_EQ(ScriptAnswers::evaluate(pages->webView2(), "document.body.style.background"), "#ffffff");
 
@@ -268,13 +266,13 @@ TEST_F(ScrollingDetailTest, PagesDockAtTheTopAndAPullHandsScrollingBack)
 TEST_F(ScrollingDetailTest, TheClausesTabOfTheDockedPagesShowsTheClauses)
 {
     open("5");
-    drain(1.0);
+    letRepliesArrive();
     snapshotIfAsked("product-detail-scrolling");
     detail->scrollView()->setContentOffset(CGPointMake(0, dockingLine()));
     ASSERT_TRUE(docked());
     ASSERT_TRUE(tap("产品条款"));
     advance(0.3);
-    drain(1.0);
+    letRepliesArrive();
     snapshotIfAsked("product-detail-docked");
     EXPECT_EQ(detail->projectInfoView()->selectedTab(), 2);
     EXPECT_TRUE(docked());
@@ -290,7 +288,7 @@ TEST_F(ScrollingDetailTest, PlanButtonsFitTheSmallScreen)
 {
     useScreenSize(CGSizeMake(320, 568));
     open("2");
-    drain(1.0);
+    letRepliesArrive();
     snapshotIfAsked("product-detail-scrolling");
     auto projects = detail->projectView();
     const auto plans = planButtonsOf(projects);

@@ -141,13 +141,13 @@ TEST_F(GuaranteeDetailTest, FavoriteOnAndOff)
     EXPECT_FALSE(favoriteMarked());
     ASSERT_TRUE(tap(favoriteButton()));
     ASSERT_TRUE(waitFor([&] { return favoriteMarked(); }));
-    drain();
+    letRepliesArrive();
     EXPECT_TRUE(showsText("成功添加到收藏"));
     EXPECT_EQ(requestsTo("/collection/addCollection.do").back()["productId"], "3");
     advance(2.5);
     ASSERT_TRUE(tap(favoriteButton()));
     ASSERT_TRUE(waitFor([&] { return !favoriteMarked(); }));
-    drain();
+    letRepliesArrive();
     EXPECT_TRUE(showsText("成功取消收藏"));
 }
 
@@ -243,12 +243,12 @@ TEST_F(GuaranteeDetailTest, AFeeThatIsNoPriceShowsNoPriceOnTheDetailAndTheOrderF
         settle();
         auto order = std::dynamic_pointer_cast<GuaranteeOrderViewController>(top());
         ASSERT_NE(order, nullptr);
-        drain();
+        letRepliesArrive();
         advance(1);
         EXPECT_EQ(price(), "");
         EXPECT_FALSE(find<UILabel>([](UILabel& l) { return l.text().rfind("合计", 0) == 0; }));
         ASSERT_TRUE(tap("立即支付"));
-        drain();
+        letRepliesArrive();
         EXPECT_EQ(top(), order);
         EXPECT_TRUE(requestsTo(sandbox->pathForKey("createLocalOrder")).empty());
         advance(2.5); // the refusal's toast goes
@@ -308,7 +308,7 @@ TEST_F(GuaranteeDetailTest, TheWholePriceLineFitsTheCardAtBothSizes)
         ASSERT_TRUE(tap("立即投保"));
         settle();
         ASSERT_NE(std::dynamic_pointer_cast<GuaranteeOrderViewController>(top()), nullptr);
-        drain();
+        letRepliesArrive();
         expectWholePriceLine();
         snapshotIfAsked("order-form-price");
     }
@@ -334,7 +334,7 @@ TEST_F(GuaranteeDetailTest, ThePlanPageRowGrowsToItsPageAtBothSizes)
         useScreenSize(size);
         open(id);
         ASSERT_TRUE(waitFor([&] { return detail->cellheight() > 0; }));
-        drain();
+        letRepliesArrive();
         snapshotIfAsked("product-detail");
         auto plan = row("产品方案");
         ASSERT_NE(plan, nullptr);

@@ -132,7 +132,7 @@ TEST_F(GuaranteeTabTest, SeeMoreAsksForTheNextPageUntilTheServerHasNoMoreAndAPul
     const size_t asked = productRequests();
     tapMore();
     ASSERT_TRUE(waitFor([&] { return productRequests() > asked; }));
-    drain();
+    letRepliesArrive();
     EXPECT_EQ(lastProductRequest()["pageIndex"], "4");
     const auto shown = tab->recommendDataSource().size();
     tapMore("查看更多");
@@ -143,14 +143,14 @@ TEST_F(GuaranteeTabTest, SeeMoreAsksForTheNextPageUntilTheServerHasNoMoreAndAPul
     }));
     EXPECT_EQ(lastProductRequest()["pageIndex"], "5");
     EXPECT_EQ(tab->recommendDataSource().size(), shown);
-    drain();
+    letRepliesArrive();
     advance(2.5);
 
     // A pull-down asks page 1 again (the requests so far reached page 5), and the row offers the next
     // page once more.
     pullDown(list());
     ASSERT_TRUE(waitForRequests("/guaranteeProduct/getProductList", asked + 3));
-    drain();
+    letRepliesArrive();
     EXPECT_EQ(lastProductRequest()["pageIndex"], "1");
     tapMore();
     ASSERT_TRUE(waitForRequests("/guaranteeProduct/getProductList", asked + 4));
@@ -183,7 +183,7 @@ TEST_F(GuaranteeTabTest, SortAndCategoryChoicesSendTheirCodesAndAChoiceAgainRese
         EXPECT_EQ(sent["pageIndex"], "1");
         ASSERT_NE(choiceButton(step.sort), nullptr);
         EXPECT_TRUE(showsTextIn(choiceButton(step.sort), step.title)) << step.option;
-        drain();
+        letRepliesArrive();
     }
 }
 
@@ -200,11 +200,11 @@ TEST_F(GuaranteeTabTest, RoleFilterFollowsLoginAndLogout)
     size_t before = productRequests();
     NSNotificationCenter::defaultCenter().postNotificationName(kLoginSuccessNotification);
     ASSERT_TRUE(waitForRequests("/guaranteeProduct/getProductList", before + 1));
-    drain();
+    letRepliesArrive();
     EXPECT_EQ(lastProductRequest()["pageIndex"], "1");
     for (int page = 2; page <= 4; ++page) {
         tapMore();
-        drain();
+        letRepliesArrive();
     }
     EXPECT_TRUE(hasGroupProducts());
 
@@ -214,12 +214,12 @@ TEST_F(GuaranteeTabTest, RoleFilterFollowsLoginAndLogout)
     before = productRequests();
     NSNotificationCenter::defaultCenter().postNotificationName(kLoginFailureNotification);
     ASSERT_TRUE(waitForRequests("/guaranteeProduct/getProductList", before + 1));
-    drain();
+    letRepliesArrive();
     EXPECT_EQ(lastProductRequest()["pageIndex"], "1");
     EXPECT_FALSE(hasGroupProducts());
     EXPECT_LE(tab->recommendDataSource().size(), 10u);
     tapMore();
-    drain();
+    letRepliesArrive();
     EXPECT_EQ(lastProductRequest()["pageIndex"], "2");
 }
 
@@ -228,7 +228,7 @@ TEST_F(GuaranteeTabTest, ALateReplyForAnEarlierSortIsDropped)
     // Two choices in a row: only the second one's products may stay.
     choose(true, "价格从高到低");
     choose(true, "价格从低到高");
-    drain(1.0);
+    letRepliesArrive();
     const auto& products = tab->recommendDataSource();
     ASSERT_GE(products.size(), 2u);
     ASSERT_TRUE(products.front().price && products.back().price);
@@ -236,7 +236,7 @@ TEST_F(GuaranteeTabTest, ALateReplyForAnEarlierSortIsDropped)
     // And a see-more reply that arrives after a new choice is not appended.
     tapMore();
     choose(false, "个险");
-    drain(1.0);
+    letRepliesArrive();
     EXPECT_LE(tab->recommendDataSource().size(), 10u);
 }
 
@@ -345,14 +345,14 @@ TEST_F(GuaranteeTabTest, DamagedProductPagesAndDetailsEndInAMessageOrNothing)
         ScrollViewRefresh::header(list())->beginRefreshing();
         ASSERT_TRUE(waitFor([&] { return productRequests() > asked; }));
         ASSERT_TRUE(waitFor([] { return NSURLSession::transfersInFlight() == 0; }));
-        drain();
+        letRepliesArrive();
         const size_t shown = tab->recommendDataSource().size();
         const int before = proxy.damaged();
         proxy.damage("/guaranteeProduct/getProductList", damage);
         tapMore();
         EXPECT_TRUE(waitFor([&] { return proxy.damaged() > before; }));
         EXPECT_TRUE(waitFor([] { return NSURLSession::transfersInFlight() == 0; }));
-        drain();
+        letRepliesArrive();
         const size_t now = tab->recommendDataSource().size();
         EXPECT_TRUE(now == shown || now == shown + 10) << "a page of products that is not a page";
         advance(2.5);
@@ -368,7 +368,7 @@ TEST_F(GuaranteeTabTest, DamagedProductPagesAndDetailsEndInAMessageOrNothing)
         EXPECT_TRUE(waitFor([&] { return proxy.damaged() > before; }));
         // The damaged reply has left the proxy; on a busy machine it may not have reached the screen yet.
         EXPECT_TRUE(waitFor([] { return NSURLSession::transfersInFlight() == 0; }));
-        drain();
+        letRepliesArrive();
         EXPECT_TRUE(detail->insuranceModel() || !toastText().empty()) << "an empty detail without a word";
         navigation->popToRootViewControllerAnimated(false);
         advance(2.5);
@@ -411,7 +411,7 @@ TEST_F(GuaranteeTabTest, AnUnreadableNumberLeavesOutItsFieldOrItsProductNotThePa
     ScrollViewRefresh::header(list())->beginRefreshing();
     ASSERT_TRUE(waitFor([&] { return proxy.damaged() == 1 && productRequests() > asked; }));
     ASSERT_TRUE(waitFor([] { return NSURLSession::transfersInFlight() == 0; }));
-    drain();
+    letRepliesArrive();
     list()->setContentOffset(CGPointMake(0, 0));
     settle();
 
@@ -447,7 +447,7 @@ TEST_F(GuaranteeTabTest, AListReplyWithoutAReadableResultCodeIsADamagedReply)
             ASSERT_TRUE(waitFor([&] { return proxy.damaged() > before && !toastText().empty(); }));
             EXPECT_EQ(toastText(), DamagedReply::kDamagedText);
             EXPECT_TRUE(waitFor([] { return NSURLSession::transfersInFlight() == 0; }));
-            drain();
+            letRepliesArrive();
             advance(2.5);
         }
 }
@@ -491,7 +491,7 @@ TEST_F(GuaranteeTabCardsTest, NoLineOfACardRunsIntoAnother)
         auto tab = GuaranteeTableViewController::create();
         show(UINavigationController::initWithRootViewController(tab));
         ASSERT_TRUE(waitFor([&] { return !tab->recommendDataSource().empty() && !tab->specialThemeArray().empty(); }));
-        drain(1.0);
+        letRepliesArrive();
         snapshotIfAsked("guarantee-tab");
         auto list = find<UITableView>();
         // Until a page adds no card (a guest's last products come on the third).
@@ -502,7 +502,7 @@ TEST_F(GuaranteeTabCardsTest, NoLineOfACardRunsIntoAnother)
             settle();
             ASSERT_TRUE(tapOver(label("查看更多")));
             ASSERT_TRUE(waitForRequests("/guaranteeProduct/getProductList", asked + 1));
-            drain();
+            letRepliesArrive();
             if (tab->recommendDataSource().size() == before)
                 break;
         }

@@ -35,7 +35,7 @@ protected:
         EXPECT_EQ(sent["type"], type);
         EXPECT_EQ(sent["orderBy"], orderBy);
         EXPECT_FALSE(sent.contains("pageIndex"));
-        drain();
+        letRepliesArrive();
     }
     std::shared_ptr<UIButton> siftButton() const { return imageButton("guarantee_homepage_sift"); }
     // The category list over its picture, as it shows after the filter button.
@@ -100,7 +100,7 @@ TEST_F(SecondProductListTest, FilterButtonTogglesTheListAndItsFrame)
         ASSERT_TRUE(tap(siftButton()));
         EXPECT_EQ(categoriesShown(), shown);
     }
-    drain(0.5);
+    letRepliesArrive();
     snapshotIfAsked("second-product-list");
 }
 
@@ -186,7 +186,7 @@ TEST_F(SecondProductListTest, RowsSpanTheSmallScreen)
 {
     useScreenSize(CGSizeMake(320, 568));
     open();
-    drain(0.5);
+    letRepliesArrive();
     snapshotIfAsked("second-product-list");
     const auto shown = rows();
     ASSERT_GE(shown.size(), 2u);

@@ -559,7 +559,7 @@ TEST_F(CatalogueServices, ProductPageWithoutListCallsNeitherBlock)
     bool called = false;
     InsuranceCore::queryProductListWithType(
         0, 3, 1, splitAnswer([&](const auto&) { called = true; }, [&](const NSError&) { called = true; }));
-    settle();
+    letRepliesArrive();
     EXPECT_FALSE(called);
 }
 

@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -214,13 +215,14 @@ TEST_F(FlightListScreenTest, EmptyReplyShowsTheEmptyStateButFilteredToNothingDoe
 
 TEST_F(FlightListScreenTest, OnlyTheLatestQueryChangesTheList)
 {
+    // The first day's answer comes last: it is held until the test lets it go.
+    std::atomic<bool> released{false};
     StubServer stub;
     pointAt(stub.port());
-    stub.setResponder([](const httplib::Request& request, httplib::Response& response) {
+    stub.setResponder([&released](const httplib::Request& request, httplib::Response& response) {
         const std::string date = request.get_param_value("date");
-        // The first day's answer comes last.
-        if (date == "2027-01-16")
-            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        for (int i = 0; date == "2027-01-16" && !released && i < 30000; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         response.set_content(
             testQueryReply({{{"flights", {testFlight("CA" + date.substr(8), {testSeat("Y", 900)}, date)}}}}),
             "application/json");
@@ -232,13 +234,8 @@ TEST_F(FlightListScreenTest, OnlyTheLatestQueryChangesTheList)
     tap("后一天"); // asks for the 17th
     until([&] { return shownNumbers(*list) == std::vector<std::string>{"CA17"}; });
     ASSERT_TRUE(waitFor([&] { return stub.received().size() >= 3; }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));
-    ASSERT_TRUE(waitFor([&] {
-        clock->advance(0);
-        return true;
-    }));
-    for (int turn = 0; turn < 50; ++turn)
-        NSRunLoop::mainRunLoop().runOnce(0.02);
+    released = true;
+    letRepliesArrive();
     EXPECT_EQ(shownNumbers(*list), std::vector<std::string>{"CA17"}) << "the 16th's late answer was dropped";
     EXPECT_TRUE(showsText("2027-01-17 周日"));
 }

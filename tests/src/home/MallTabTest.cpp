@@ -23,6 +23,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
@@ -170,11 +171,13 @@ TEST_F(MallTabTest, AFailedPageIsToldAndAskedAgain)
 TEST_F(MallTabTest, AReplyOvertakenByAPullDownIsDropped)
 {
     open();
-    // A server that answers the second page slowly: it lands after the pull-down's first page.
-    StubServer slow([](const httplib::Request& request, httplib::Response& response) {
+    // A server that holds the second page until the test lets it go: it lands after the pull-down's
+    // first page.
+    std::atomic<bool> released{false};
+    StubServer slow([&released](const httplib::Request& request, httplib::Response& response) {
         const std::string page = request.get_param_value("pageIndex");
-        if (page == "2")
-            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        for (int i = 0; page == "2" && !released && i < 30000; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         nlohmann::json activities = nlohmann::json::array();
         for (int i = 0; i < 10; ++i)
             activities.push_back({{"activityName", "P" + page + "-" + std::to_string(i)}, {"url", "http://x/"}});
@@ -190,6 +193,7 @@ TEST_F(MallTabTest, AReplyOvertakenByAPullDownIsDropped)
         return nameAt(0) == "P1-0";
     }));
     // Let the slow page arrive: it changes nothing.
+    released = true;
     letRepliesArrive();
     EXPECT_EQ(mall->shopDataArr().size(), 10u);
     EXPECT_EQ(nameAt(0), "P1-0");

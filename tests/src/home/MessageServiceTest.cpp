@@ -36,7 +36,7 @@ protected:
             ++answer.calls;
         });
         EXPECT_TRUE(waitFor([&] { return answer.done(); }));
-        settle(0.1);
+        letRepliesArrive();
         EXPECT_EQ(answer.calls, 1);
         return answer;
     }

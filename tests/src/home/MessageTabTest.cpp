@@ -359,11 +359,13 @@ TEST_F(MessageTabTest, APushReloadsTheListsAndBadgesAndALogoutEmptiesThem)
 TEST_F(MessageTabTest, AnOvertakenLoadIsDroppedAndAPullStoppedByTheGateEnds)
 {
     storeProfile("1", "1", {}, true);
-    std::atomic<int> calls{0};
-    stub = std::make_unique<StubServer>([&calls](const httplib::Request&, httplib::Response& response) {
-        const int call = ++calls;
-        if (call == 1)
-            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    // Shared with the server's threads, which the fixture keeps past the test's own lines.
+    auto calls = std::make_shared<std::atomic<int>>(0);
+    auto released = std::make_shared<std::atomic<bool>>(false);
+    stub = std::make_unique<StubServer>([calls, released](const httplib::Request&, httplib::Response& response) {
+        const int call = ++*calls;
+        for (int i = 0; call == 1 && !*released && i < 30000; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         const std::string first = R"({"resultCode":"0","msg":[{"id":"1","isread":0},{"id":"2","isread":0}]})";
         const std::string second = R"({"resultCode":"0","msg":[{"id":"3","isread":0}]})";
         response.set_content(call == 1 ? first : second, "application/json");
@@ -371,9 +373,12 @@ TEST_F(MessageTabTest, AnOvertakenLoadIsDroppedAndAPullStoppedByTheGateEnds)
     pointAt(stub->port());
     open();
     // The first load is held at the server; a push starts a second one meanwhile.
-    ASSERT_TRUE(waitFor([&] { return calls == 1; }));
+    ASSERT_TRUE(waitFor([&] { return *calls == 1; }));
     NSNotificationCenter::defaultCenter().postNotificationName(KReceivesMessageNotification);
-    ASSERT_TRUE(waitFor([&] { return calls == 2; }));
+    ASSERT_TRUE(waitFor([&] { return *calls == 2; }));
+    ASSERT_TRUE(waitFor([&] { return shownIds() == std::vector<std::string>{"3"}; }));
+    // The first load's answer comes last, and changes nothing.
+    *released = true;
     letRepliesArrive();
     EXPECT_EQ(shownIds(), (std::vector<std::string>{"3"}));
     EXPECT_EQ(badge(), 1);

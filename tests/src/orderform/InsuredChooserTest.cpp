@@ -231,7 +231,7 @@ TEST_F(InsuredChooserTest, DeletionRemovesThePersonTappedEvenWhenTheListChangedM
     auto added = person("777", "新人", false);
     chooser->reloadInsuredArrayWithModel(*added, false);
     ASSERT_TRUE(waitForCall("deleteAcciInsured"));
-    drain();
+    letRepliesArrive();
     EXPECT_EQ(lastCallTo("deleteAcciInsured"),
               (nlohmann::json{{"userid", "1"}, {"acciInsuredid", "302"}, {"type", "0"}}));
     EXPECT_EQ(listedIds(), (std::vector<std::string>{"777", "301", "303"}));

@@ -52,7 +52,7 @@ TEST_F(OrderFormDetailTest, EveryDetailTypeIsRebuiltFromTheRecordTheSandboxServe
     for (const auto& c : cases) {
         const json record = served(c.policyNo);
         openOrder(record, c.type);
-        drain();
+        letRepliesArrive();
         const std::string what = std::string(c.policyNo) + " type " + std::to_string(static_cast<int>(c.type));
         EXPECT_EQ(form->docNo(), c.policyNo) << what;
         EXPECT_EQ(form->planId(), record["productplan"]["id"]) << what;

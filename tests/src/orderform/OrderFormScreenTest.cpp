@@ -110,7 +110,7 @@ TEST_F(OrderFormScreenTest, ACompanyIsItsOwnHolderAndChoosesSeveralPersons)
         sandbox->withState([](SandboxState& state) { return state.store<SandboxSessions>().open("5"); });
     ASSERT_TRUE(profile && AccountManager::saveLoginUser(*profile, AccountManager::Session{"5", session}));
     open(product("15", weekTiers(), json::array({adults()})));
-    drain();
+    letRepliesArrive();
     ASSERT_TRUE(form->holder());
     EXPECT_EQ(form->holder()->insuredType, "2");
     EXPECT_EQ(form->holder()->docType, "13");
@@ -358,7 +358,7 @@ TEST_F(OrderFormScreenTest, SnapshotsOfANewAndAPaidOrder)
         // The product detail and the order list it is opened from leave the bar in the theme blue.
         NavigationBarStyle::theme(UIFont::systemFontOfSize(19)).apply(*root);
         open(product("9", weekTiers(), json::array({adults()})));
-        drain();
+        letRepliesArrive();
         const UIView& bar = *shown<GuaranteeOrderView>("立即支付");
         EXPECT_NEAR(CGRectGetMaxY(ViewRelations::onScreen(bar)), size.height, ViewRelations::kSlack)
             << "the pay bar sits at the bottom of the screen";
@@ -367,7 +367,7 @@ TEST_F(OrderFormScreenTest, SnapshotsOfANewAndAPaidOrder)
         snapshotIfAsked("orderform-new");
         navigation->popToRootViewControllerAnimated(false);
         openOrder(record, GuaranteeOrderType::PaidDetail);
-        drain();
+        letRepliesArrive();
         EXPECT_TRUE(showsText("保单号:EP-2"));
         snapshotIfAsked("orderform-paid");
     }

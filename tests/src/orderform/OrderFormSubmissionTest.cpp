@@ -31,12 +31,6 @@ struct GuaranteeOrderViewControllerDelegateCounter : GuaranteeOrderViewControlle
 
 class OrderFormSubmissionTest : public OrderFormTest {
 protected:
-    // A new order of product 4, plan 41 (adults, up to three copies) for user 1 with its stored holder.
-    void openFamilyProduct()
-    {
-        signIn("1", "1");
-        open(sandboxProduct("4"), GuaranteeOrderType::New, "41");
-    }
     void openNew(const std::string& productId, const std::string& planId)
     {
         signIn("1", "1");
@@ -46,6 +40,48 @@ protected:
         navigation->pushViewController(form, false);
         settle();
         ASSERT_TRUE(waitFor([&] { return form->holder().has_value(); }));
+    }
+    // A new order of product 4, plan 41 (adults, up to three copies) for user 1 with its stored holder,
+    // filled in: to 2027-01-20, insuring 张伟.
+    void fillFamilyOrder()
+    {
+        openNew("4", "41");
+        pickEnd(2027, 1, 20);
+        choosePersons({"张伟"});
+    }
+    // Presses 立即支付 and waits until the payment screen opens and every reply is in.
+    testing::AssertionResult placeOrder()
+    {
+        if (!tap("立即支付"))
+            return testing::AssertionFailure() << "no 立即支付";
+        if (!waitFor([&] { return paymentScreen() != nullptr; }))
+            return testing::AssertionFailure() << "no payment screen; toast: " << toastText();
+        letRepliesArrive();
+        return testing::AssertionSuccess();
+    }
+    // Presses 立即支付 and waits until the form is no longer placing the order and every reply is in.
+    testing::AssertionResult pressPayUntilAnswered()
+    {
+        if (!tap("立即支付"))
+            return testing::AssertionFailure() << "no 立即支付";
+        if (!waitFor([&] { return !form->isPlacingOrder(); }))
+            return testing::AssertionFailure() << "the order is still being placed";
+        letRepliesArrive();
+        return testing::AssertionSuccess();
+    }
+    // From the screen on top (the payment screen) back to the form.
+    void backToForm()
+    {
+        navigation->popToViewController(form, false);
+        settle();
+    }
+    // The number of the order the payment screen shows, leaving it for the root screen.
+    std::string leavePaymentScreen()
+    {
+        const std::string policyNo = paymentScreen()->input().payment->policyNumber;
+        navigation->popToRootViewControllerAnimated(false);
+        settle();
+        return policyNo;
     }
 
     std::string createPath() const { return sandbox->pathForKey("createLocalOrder"); }
@@ -114,7 +150,7 @@ TEST_F(OrderFormSubmissionTest, APlacedOrderReachesThePaymentScreenWithItsModelA
     EXPECT_TRUE(form->isPlacingOrder());
     tap("立即支付"); // the second tap of a double tap
     ASSERT_TRUE(waitFor([&] { return paymentScreen() != nullptr; }));
-    drain();
+    letRepliesArrive();
     EXPECT_EQ(requestsTo(createPath()).size(), 1u);
     const json sent = requestsTo(createPath()).front();
     EXPECT_EQ(sent["premium"], "65.80");
@@ -147,21 +183,15 @@ TEST_F(OrderFormSubmissionTest, APlacedOrderReachesThePaymentScreenWithItsModelA
 
 TEST_F(OrderFormSubmissionTest, AnOrderPlacedHereIsChangedWithItsOwnDatesAndPremium)
 {
-    openNew("4", "41");
-    pickEnd(2027, 1, 20);
-    choosePersons({"张伟"});
-    ASSERT_TRUE(tap("立即支付"));
-    ASSERT_TRUE(waitFor([&] { return paymentScreen() != nullptr; }));
-    drain();
-    const std::string policyNo = paymentScreen()->input().payment->policyNumber;
-    navigation->popToRootViewControllerAnimated(false);
-    settle();
+    fillFamilyOrder();
+    ASSERT_TRUE(placeOrder());
+    const std::string policyNo = leavePaymentScreen();
 
     // The order list opens the change of the order just placed; saved without edits, it keeps all.
     auto list = std::make_shared<GuaranteeOrderViewControllerDelegateCounter>();
     openOrder(detailRecord(policyNo).value_or(json::object()), GuaranteeOrderType::Modify);
     form->setDelegate(list);
-    drain();
+    letRepliesArrive();
     EXPECT_EQ(startText(), "2027-01-16");
     EXPECT_EQ(endText(), "2027-01-20");
     // The change's bar shows only its button; the premium it keeps is not on screen.
@@ -204,7 +234,7 @@ TEST_F(OrderFormSubmissionTest, ACompanyOrderKeepsItsHolderTelephoneForTheChange
     });
     ASSERT_TRUE(profile && AccountManager::saveLoginUser(*profile, AccountManager::Session{"3", session}));
     open(product, GuaranteeOrderType::New, "231");
-    drain();
+    letRepliesArrive();
     ASSERT_TRUE(form->holder() && form->holder()->insuredType == "2");
 
     // The holder's telephone and e-mail typed in 投保人信息, the order placed.
@@ -221,18 +251,14 @@ TEST_F(OrderFormSubmissionTest, ACompanyOrderKeepsItsHolderTelephoneForTheChange
         ASSERT_TRUE(tapAndType(rowField(title), text));
     }
     choosePersons({"张伟"});
-    ASSERT_TRUE(tap("立即支付"));
-    ASSERT_TRUE(waitFor([&] { return paymentScreen() != nullptr; })) << "toast: " << toastText();
-    drain();
-    const std::string policyNo = paymentScreen()->input().payment->policyNumber;
-    navigation->popToRootViewControllerAnimated(false);
-    settle();
+    ASSERT_TRUE(placeOrder());
+    const std::string policyNo = leavePaymentScreen();
 
     // Its change: 投保人信息 shows the telephone, and the change is saved as it stands.
     auto list = std::make_shared<GuaranteeOrderViewControllerDelegateCounter>();
     openOrder(detailRecord(policyNo).value_or(json::object()), GuaranteeOrderType::Modify);
     form->setDelegate(list);
-    drain();
+    letRepliesArrive();
     ASSERT_TRUE(tapRow(section("投保人信息")));
     advance(0.6);
     auto telephone = textFieldWithPlaceholder("请输入联系电话");
@@ -258,9 +284,7 @@ TEST_F(OrderFormSubmissionTest, AFlightProductIsBoughtForItsDepartureDayWithTheT
     choosePersons({"张伟"});
     const std::string premium = total();
     EXPECT_FALSE(premium.empty() || premium == "0.00") << "priced as one day on the departure day";
-    ASSERT_TRUE(tap("立即支付"));
-    ASSERT_TRUE(waitFor([&] { return paymentScreen() != nullptr; }));
-    drain();
+    ASSERT_TRUE(placeOrder());
     const json sent = requestsTo(createPath()).back();
     // The departure day is the whole period; the flight number is the form's own (sale type "2"
     // sends no "trainNo").
@@ -309,9 +333,7 @@ TEST_F(OrderFormSubmissionTest, AHolderWithoutAValidTelephoneOrEmailIsNotSent)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         ASSERT_NO_FATAL_FAILURE(storeHolderField("1", c.key, c.value));
-        openNew("4", "41");
-        pickEnd(2027, 1, 20);
-        choosePersons({"张伟"});
+        fillFamilyOrder();
         ASSERT_TRUE(tap("立即支付"));
         EXPECT_TRUE(showsText(c.text));
         navigation->popToRootViewControllerAnimated(false);
@@ -388,7 +410,7 @@ TEST_F(OrderFormSubmissionTest, APeriodNoTierAdmitsSendsNoPremium)
                                   {{"insurancemindays", 8}, {"insurancemaxdays", 30}, {"insurancefee", 20}}});
     signIn("1", "1");
     open(product("1", gap, json::array({adults()})));
-    drain();
+    letRepliesArrive();
     choosePersons({"张伟"});
     pickEnd(2027, 1, 17);
     EXPECT_EQ(total(), "10.00");
@@ -414,8 +436,7 @@ TEST_F(OrderFormSubmissionTest, HealthQuestionnaireAnswersPlaceTheOrderOrRefuseI
     advance(0.5);
     EXPECT_TRUE(showsText("很抱歉"));
     EXPECT_NE(top(), form);
-    navigation->popToViewController(form, false);
-    settle();
+    backToForm();
     ASSERT_TRUE(tap("立即支付"));
     ASSERT_TRUE(tap("健康"));
     // The plan is not the sandbox's, so the server refuses it: the answer did send the order.
@@ -424,31 +445,23 @@ TEST_F(OrderFormSubmissionTest, HealthQuestionnaireAnswersPlaceTheOrderOrRefuseI
 
 TEST_F(OrderFormSubmissionTest, AFailedCreationKeepsTheEarlierOrderAndASuccessfulOneReplacesIt)
 {
-    openNew("4", "41");
-    pickEnd(2027, 1, 20);
-    choosePersons({"张伟"});
-    ASSERT_TRUE(tap("立即支付"));
-    ASSERT_TRUE(waitFor([&] { return paymentScreen() != nullptr; }));
+    fillFamilyOrder();
+    ASSERT_TRUE(placeOrder());
     const std::string first = form->docNo();
-    navigation->popToViewController(form, false);
-    settle();
+    backToForm();
 
     NXServerConfig::setOverride("127.0.0.1", "1"); // nothing listens there
-    ASSERT_TRUE(tap("立即支付"));
-    ASSERT_TRUE(waitFor([&] { return !form->isPlacingOrder(); }));
-    drain();
+    ASSERT_TRUE(pressPayUntilAnswered());
     EXPECT_EQ(form->docNo(), first);
     EXPECT_TRUE(requestsTo("/policy/deletePolicy").empty());
     NXServerConfig::setOverride(sandbox->host(), std::to_string(sandbox->port()));
     EXPECT_TRUE(detailRecord(first).has_value());
     advance(2.5); // the failure's toast goes
 
-    ASSERT_TRUE(tap("立即支付"));
-    ASSERT_TRUE(waitFor([&] { return paymentScreen() != nullptr; }));
-    ASSERT_TRUE(waitForRequests("/policy/deletePolicy", 1));
+    ASSERT_TRUE(placeOrder());
+    ASSERT_EQ(requestsTo("/policy/deletePolicy").size(), 1u);
     EXPECT_NE(form->docNo(), first);
     EXPECT_EQ(requestsTo("/policy/deletePolicy").front()["policyNosJson"], "[\"" + first + "\"]");
-    drain();
     EXPECT_FALSE(detailRecord(first).has_value());
     EXPECT_TRUE(detailRecord(form->docNo()).has_value());
 }
@@ -461,16 +474,12 @@ TEST_F(OrderFormSubmissionTest, PressingAgainReplacesTheUnpaidOrderButNeverSells
 {
     for (const bool paidElsewhere : {false, true}) {
         SCOPED_TRACE(paidElsewhere ? "paid elsewhere" : "not paid");
-        openNew("4", "41");
-        pickEnd(2027, 1, 20);
-        choosePersons({"张伟"});
+        fillFamilyOrder();
         const size_t created = requestsTo(createPath()).size();
-        ASSERT_TRUE(tap("立即支付"));
-        ASSERT_TRUE(waitFor([&] { return paymentScreen() != nullptr; }));
+        ASSERT_TRUE(placeOrder());
         const std::string first = form->docNo();
         const std::string price = paymentScreen()->input().payment->amount.value_or(Money()).text();
-        navigation->popToViewController(form, false);
-        settle();
+        backToForm();
         if (paidElsewhere) {
             ASSERT_NO_FATAL_FAILURE(payElsewhere(first, price));
             ASSERT_EQ(detailRecord(first).value_or(json())["state"], "2");
@@ -478,9 +487,7 @@ TEST_F(OrderFormSubmissionTest, PressingAgainReplacesTheUnpaidOrderButNeverSells
 
         for (int press = 1; press <= (paidElsewhere ? 2 : 1); ++press) {
             SCOPED_TRACE(press);
-            ASSERT_TRUE(tap("立即支付"));
-            ASSERT_TRUE(waitFor([&] { return !form->isPlacingOrder(); }));
-            drain();
+            ASSERT_TRUE(pressPayUntilAnswered());
             if (!paidElsewhere) {
                 ASSERT_NE(paymentScreen(), nullptr);
                 EXPECT_EQ(requestsTo(createPath()).size(), created + 2);
@@ -508,14 +515,10 @@ TEST_F(OrderFormSubmissionTest, PressingAgainReplacesTheUnpaidOrderButNeverSells
 // the next press makes the order without deleting again.
 TEST_F(OrderFormSubmissionTest, ARefusedCreationAfterTheDeletionLeavesNoUnpaidOrder)
 {
-    openNew("4", "41");
-    pickEnd(2027, 1, 20);
-    choosePersons({"张伟"});
-    ASSERT_TRUE(tap("立即支付"));
-    ASSERT_TRUE(waitFor([&] { return paymentScreen() != nullptr; }));
+    fillFamilyOrder();
+    ASSERT_TRUE(placeOrder());
     const std::string first = form->docNo();
-    navigation->popToViewController(form, false);
-    settle();
+    backToForm();
 
     // The plan leaves the catalogue: the server refuses the order.
     const json plans = sandbox->withState([&](SandboxState& state) {
@@ -524,9 +527,7 @@ TEST_F(OrderFormSubmissionTest, ARefusedCreationAfterTheDeletionLeavesNoUnpaidOr
         (*product)["productplans"] = json::array();
         return kept;
     });
-    ASSERT_TRUE(tap("立即支付"));
-    ASSERT_TRUE(waitFor([&] { return !form->isPlacingOrder(); }));
-    drain();
+    ASSERT_TRUE(pressPayUntilAnswered());
     EXPECT_EQ(top(), form);
     EXPECT_FALSE(detailRecord(first).has_value());
     EXPECT_EQ(requestsTo(createPath()).size(), 2u);
@@ -536,8 +537,7 @@ TEST_F(OrderFormSubmissionTest, ARefusedCreationAfterTheDeletionLeavesNoUnpaidOr
         (*const_cast<json*>(state.store<CatalogueStore>().product("4")))["productplans"] = plans;
     });
     const size_t deletions = requestsTo("/policy/deletePolicy").size();
-    ASSERT_TRUE(tap("立即支付"));
-    ASSERT_TRUE(waitFor([&] { return paymentScreen() != nullptr; }));
+    ASSERT_TRUE(placeOrder());
     EXPECT_EQ(requestsTo("/policy/deletePolicy").size(), deletions) << "nothing is left to delete";
 }
 
@@ -546,18 +546,15 @@ TEST_F(OrderFormSubmissionTest, ARefusedCreationAfterTheDeletionLeavesNoUnpaidOr
 // failures leave no unpaid orders behind.
 TEST_F(OrderFormSubmissionTest, ACreatedOrderWithoutAReadablePriceIsReplacedByTheNextPress)
 {
-    openNew("4", "41");
-    pickEnd(2027, 1, 20);
-    choosePersons({"张伟"});
+    fillFamilyOrder();
     DamagingProxy proxy(sandbox->port());
     pointAt(proxy.port());
     proxy.damage(createPath(),
                  {"price no amount", DamagingProxy::onEnvelope([](json& e) { e["msg"]["price"] = "12abc"; })});
     for (int press = 1; press <= 3; ++press) {
         SCOPED_TRACE(press);
-        ASSERT_TRUE(tap("立即支付"));
-        ASSERT_TRUE(waitFor([&] { return proxy.damaged() == press && !form->isPlacingOrder(); }));
-        drain();
+        ASSERT_TRUE(pressPayUntilAnswered());
+        EXPECT_EQ(proxy.damaged(), press);
         EXPECT_EQ(paymentScreen(), nullptr);
         EXPECT_EQ(toastText(), "服务器返回的数据格式不正确");
         EXPECT_EQ(unpaidOrdersMadeHere(), 1u);
@@ -566,9 +563,7 @@ TEST_F(OrderFormSubmissionTest, ACreatedOrderWithoutAReadablePriceIsReplacedByTh
     }
 
     proxy.damage("", {"", {}});
-    ASSERT_TRUE(tap("立即支付"));
-    ASSERT_TRUE(waitFor([&] { return paymentScreen() != nullptr; }));
-    drain();
+    ASSERT_TRUE(placeOrder());
     EXPECT_EQ(unpaidOrdersMadeHere(), 1u);
     EXPECT_TRUE(detailRecord(form->docNo()).has_value());
 }
@@ -604,23 +599,19 @@ namespace {
 // opens for an order the server did not make.
 TEST_F(OrderFormSubmissionTest, ADamagedCreationReplyEndsInAMessageAndNoPaymentScreen)
 {
-    openNew("4", "41");
-    pickEnd(2027, 1, 20);
-    choosePersons({"张伟"});
+    fillFamilyOrder();
     DamagingProxy proxy(sandbox->port());
     pointAt(proxy.port());
     for (const auto& damage : DamagingProxy::all()) {
         SCOPED_TRACE(damage.name);
         const int before = proxy.damaged();
         proxy.damage(createPath(), damage);
-        ASSERT_TRUE(tap("立即支付"));
-        EXPECT_TRUE(waitFor([&] { return proxy.damaged() > before && !form->isPlacingOrder(); }));
-        drain();
+        ASSERT_TRUE(pressPayUntilAnswered());
+        EXPECT_GT(proxy.damaged(), before);
         if (paymentScreen()) {
             // A damage the form does not depend on: the order it pays must exist.
             EXPECT_TRUE(detailRecord(form->docNo()).has_value());
-            navigation->popToViewController(form, false);
-            settle();
+            backToForm();
         } else {
             EXPECT_FALSE(toastText().empty());
         }

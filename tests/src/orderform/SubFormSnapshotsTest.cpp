@@ -32,7 +32,7 @@ protected:
     // Checks that the screen shows `texts` and that its texts fit, and writes its picture when asked.
     void write(const std::string& name, const std::vector<std::string>& texts)
     {
-        drain();
+        letRepliesArrive();
         advance(1);
         EXPECT_TRUE(showsTextsThatFit(texts)) << name;
         const char* folder = std::getenv("TRAVONIX_SNAPSHOT_DIR");

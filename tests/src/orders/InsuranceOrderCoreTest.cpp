@@ -226,10 +226,12 @@ TEST_F(InsuranceOrderCoreTest, SurrenderThatTimesOutIsReportedAsFailed)
 {
     // A server that holds the request until the test lets it go.
     auto released = std::make_shared<std::atomic<bool>>(false);
-    stub = std::make_unique<StubServer>([released](const httplib::Request&, httplib::Response& response) {
+    auto answered = std::make_shared<std::atomic<bool>>(false);
+    stub = std::make_unique<StubServer>([released, answered](const httplib::Request&, httplib::Response& response) {
         for (int i = 0; i < 200 && !released->load(); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         response.set_content(R"({"resultCode":"0","resultMsg":"退保成功","msg":null})", "application/json");
+        *answered = true;
     });
     pointAt(stub->port());
     bool succeeded = false;
@@ -247,7 +249,9 @@ TEST_F(InsuranceOrderCoreTest, SurrenderThatTimesOutIsReportedAsFailed)
     EXPECT_FALSE(succeeded);
     EXPECT_EQ(failure->code, NSURLErrorTimedOut);
     EXPECT_EQ(failure->message, InsuranceOrderCore::kSurrenderTimedOutText);
-    settle();
+    // The late answer comes and calls nothing.
+    ASSERT_TRUE(waitFor([&] { return answered->load(); }));
+    letRepliesArrive();
     EXPECT_FALSE(succeeded);
 }
 

@@ -52,19 +52,19 @@ protected:
         };
     }
 
-    // Starts a payment of one order and turns the main loop until it completed (or `wait` seconds passed).
-    std::shared_ptr<Payment> pay(const std::string& orderId, const std::string& price, PayChannel channel,
-                                 double wait = kPatience)
+    // Starts a payment of one order and lets every reply and answer of the kits it brings arrive: a
+    // payment that needs no later question to the server (on the clock) has completed by then, and a
+    // second completion would have come too.
+    std::shared_ptr<Payment> pay(const std::string& orderId, const std::string& price, PayChannel channel)
     {
-        return pay({.channel = channel, .policyNumbers = {orderId}, .price = price}, wait);
+        return pay({.channel = channel, .policyNumbers = {orderId}, .price = price});
     }
-    std::shared_ptr<Payment> pay(const PaymentRequest& request, double wait = kPatience)
+    std::shared_ptr<Payment> pay(const PaymentRequest& request)
     {
         auto payment = std::make_shared<Payment>();
         PayManager::pay(
             request, [payment] { ++payment->hidden; }, recorder(payment));
-        waitFor([&] { return !payment->completions.empty(); }, wait);
-        settle(0.2); // a second completion would arrive here
+        letRepliesArrive();
         return payment;
     }
 
@@ -193,7 +193,7 @@ TEST_F(PayManagerTest, AForgedReturningURLDoesNotMarkAnOrderPaid)
     PayManager::pay({.channel = PayChannel::WeChatPay, .policyNumbers = {order}, .price = price}, nullptr,
                     recorder(payment));
     waitFor([] { return !WeChatKit::payRequests().empty(); });
-    settle(0.2);
+    letRepliesArrive();
     application.handleOpenURL(weChatURL(0));
     awaitCompletion(*payment);
     ASSERT_EQ(payment->completions.size(), 1u);
@@ -208,7 +208,7 @@ TEST_F(PayManagerTest, AForgedReturningURLDoesNotMarkAnOrderPaid)
     PayManager::pay({.channel = PayChannel::Alipay, .policyNumbers = {order}, .price = price}, nullptr,
                     recorder(payment));
     waitFor([] { return !AlipaySDK::defaultService().paidOrders().empty(); });
-    settle(0.2);
+    letRepliesArrive();
     application.handleOpenURL(AlipaySDK::resultURL("travonixalipay", {{"resultStatus", "9000"}}));
     awaitCompletion(*payment);
     ASSERT_EQ(payment->completions.size(), 1u);
@@ -228,7 +228,7 @@ TEST_F(PayManagerTest, ReturningURLsReachOnlyTheirChannelAndOnlyOnce)
     EXPECT_TRUE(PayManager::handleOpenURL(AlipaySDK::resultURL("travonixalipay", {{"resultStatus", "9000"}})));
     EXPECT_FALSE(PayManager::handleOpenURL("travonixalipay://other/?resultStatus=9000"));
     EXPECT_FALSE(PayManager::handleOpenURL("https://example.test/pay"));
-    settle();
+    letRepliesArrive();
     EXPECT_EQ(payment->completions.size(), 1u);
     EXPECT_EQ(PaymentWorld::stateOf(*sandbox, order), "0");
 }
@@ -238,11 +238,11 @@ TEST_F(PayManagerTest, ALateAnswerOfAnEarlierWeChatPaymentReachesTheLatestOne)
     const auto [first, firstPrice] = PaymentWorld::unpaidOrder(*sandbox, 0);
     const auto [second, secondPrice] = PaymentWorld::unpaidOrder(*sandbox, 1);
     WeChatKit::setNextPayOutcome({-2, false});
-    auto one = pay(first, firstPrice, PayChannel::WeChatPay, 0.5);
-    auto two = pay(second, secondPrice, PayChannel::WeChatPay, 0.5);
+    auto one = pay(first, firstPrice, PayChannel::WeChatPay);
+    auto two = pay(second, secondPrice, PayChannel::WeChatPay);
     EXPECT_TRUE(one->completions.empty() && two->completions.empty());
     UIApplication::sharedApplication().handleOpenURL(weChatURL(-2));
-    settle();
+    letRepliesArrive();
     EXPECT_TRUE(one->completions.empty());
     ASSERT_EQ(two->completions.size(), 1u);
     EXPECT_EQ(two->completions[0].text, "您取消了支付");
@@ -309,7 +309,7 @@ TEST_F(PayManagerTest, ANoticeThatReachesTheServerLateIsFoundByAskingAgain)
     std::string prepayId;
     WeChatKit::setPaymentObserver([&](const WeChatKit::PayReq& request, int) { prepayId = request.prepayId; });
     WeChatKit::setNextPayOutcome({0, true});
-    auto payment = pay(order, price, PayChannel::WeChatPay, 0.5);
+    auto payment = pay(order, price, PayChannel::WeChatPay);
     ASSERT_TRUE(waitForRequests("/pay/queryPayResult", 1));
     EXPECT_TRUE(payment->completions.empty()) << "not paid yet: the application asks again";
     ASSERT_TRUE(PaymentProvider().notifyWeChatPayment(sandbox->baseURL(), prepayId));
@@ -324,7 +324,7 @@ TEST_F(PayManagerTest, OnlyTheProvidersSignedNoticeOfTheRightAmountMarksAnOrderP
     const auto [order, price] = PaymentWorld::unpaidOrder(*sandbox);
     AlipaySDK::defaultService().setPaymentObserver(nullptr);
     AlipaySDK::defaultService().setNextOutcome({"9000", AlipaySDK::Outcome::Road::NoAnswer});
-    pay(order, price, PayChannel::Alipay, 0.5);
+    pay(order, price, PayChannel::Alipay);
     ASSERT_TRUE(waitFor([] { return !AlipaySDK::defaultService().paidOrders().empty(); }));
     const std::string text = AlipaySDK::defaultService().paidOrders().back().orderString;
     const auto field = [&](const std::string& key) {

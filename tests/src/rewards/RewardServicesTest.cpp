@@ -35,7 +35,7 @@ protected:
             ++answer.blocks;
         });
         EXPECT_TRUE(waitFor([&] { return answer.blocks > 0; }));
-        settle(0.1);
+        letRepliesArrive();
         EXPECT_EQ(answer.blocks, 1);
         return answer;
     }
