@@ -100,9 +100,8 @@ SandboxReply productDetail(const SandboxRequest& request, SandboxState& state)
     detail["iscollect"] = "0";
     detail["collectionId"] = "";
     const std::string userId = request.param("userId", "0");
-    for (const auto& favorite : catalogue(state).favorites()) {
-        if (isSignedIn(userId) && favorite["userId"] == userId &&
-            favorite["productId"] == sandboxText(*product, "id")) {
+    for (const auto& favorite : isSignedIn(userId) ? catalogue(state).favoritesOf(userId) : json::array()) {
+        if (favorite["productId"] == sandboxText(*product, "id")) {
             detail["iscollect"] = "1";
             detail["collectionId"] = favorite["collectionId"];
         }
@@ -137,9 +136,7 @@ SandboxReply favoriteList(const SandboxRequest& request, SandboxState& state)
     if (!isSignedIn(userId))
         return SandboxReply::notSignedIn();
     json list = json::array();
-    for (const auto& favorite : catalogue(state).favorites()) {
-        if (favorite["userId"] != userId)
-            continue;
+    for (const auto& favorite : catalogue(state).favoritesOf(userId)) {
         const json* product = catalogue(state).product(favorite["productId"].get<std::string>());
         if (!product)
             continue;

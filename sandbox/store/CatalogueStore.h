@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstddef>
+#include <map>
 #include <string>
 
 class SandboxState;
@@ -16,12 +17,16 @@ public:
     explicit CatalogueStore(SandboxState& state) : m_state(state) {}
 
     // Its rows (see SandboxState::store): "settings" (the product count) and "favorites" (by
-    // collection id).
+    // collection id, read one user at a time when that user's favourites are first needed).
     static constexpr const char* kStoreName = "catalogue";
-    static std::vector<SandboxTable> tables() { return {{"settings", "", {}}, {"favorites", "userId", {"productId"}}}; }
+    static std::vector<SandboxTable> tables()
+    {
+        return {{"settings", "", {}}, {"favorites", "userId", {"productId"}, false, true}};
+    }
     void eachRow(const std::string& table, const SandboxRowVisitor& visit) const;
     std::optional<nlohmann::json> row(const std::string& table, const std::string& key) const;
     void loadRow(const std::string& table, const std::string& key, const nlohmann::json& body);
+    void forgetRowsOf(const std::string& table, const std::string& userId);
 
     // The sample favourites of data/catalogue/people.json ("favorites": user id to product ids).
     void seed(const nlohmann::json& people);
@@ -38,7 +43,8 @@ public:
     // past the first round under new ids and numbered names. 0 serves the sample list again.
     void setProductCount(size_t count);
 
-    const nlohmann::json& favorites() const { return m_favorites; }
+    // The user's favourites, oldest first.
+    const nlohmann::json& favoritesOf(const std::string& userId);
     // The collection id of the user's favourite product, made when new.
     std::string addFavorite(const std::string& userId, const std::string& productId, bool* added = nullptr);
     // Removes the user's favourite product; false when it was none.
@@ -51,5 +57,8 @@ private:
     SandboxState& m_state;
     size_t m_productCount = 0;
     nlohmann::json m_generated = nlohmann::json::array();
-    nlohmann::json m_favorites = nlohmann::json::array();
+    // The user's favourites, read on first use.
+    nlohmann::json& own(const std::string& userId);
+
+    std::map<std::string, nlohmann::json> m_favorites; // by user, of the users whose rows were read
 };
