@@ -67,6 +67,7 @@ public:
     bool started() const { return m_port > 0; }
     const std::string& host() const { return m_host; }
     int port() const { return m_port; }
+    pid_t pid() const { return m_pid; }
 
 private:
     pid_t m_pid = 0;

@@ -12,7 +12,8 @@
 // added and the first paid. Codes may be asked for from one address five times a minute, so the
 // seeding clients take a loopback address of their own for each five users.
 // Also the program's start-up on the store of 10,000 users: until it listens, and until its first
-// write is answered; and a payment of a user with 2,000 payments before it against a new user's.
+// write is answered; its memory once each of those users has signed in; and a payment of a user with
+// 2,000 payments before it against a new user's.
 #include <benchmark/benchmark.h>
 
 #include "Digest.h"
@@ -642,6 +643,75 @@ void BM_StoredServerStart(benchmark::State& state)
     state.counters["first_write_ms"] = percentileOf(untilWritten, 0.5);
 }
 BENCHMARK(BM_StoredServerStart)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// The resident memory of a process, in MB (VmRSS of /proc/PID/status); 0 when it cannot be read.
+double residentMB(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::atof(line.c_str() + 6) / 1024.0;
+    return 0;
+}
+
+// The program's memory after 10,000 users and the clients' have signed in once: started on the store
+// of those users (made through the routes), its resident memory once it answers a write, and after
+// each user signed in with their password, every reply checked (the user's own id, a session).
+void BM_SignInMemory(benchmark::State& state)
+{
+    constexpr int kSigningClients = 16;
+    NSBundle::setMainBundlePath(TRAVONIX_RESOURCES_PATH);
+    const SeededStore& many = seededStore(kManyUsers);
+    if (!many.failure.empty()) {
+        state.SkipWithError(("the store was not seeded: " + many.failure).c_str());
+        return;
+    }
+    double before = 0, after = 0;
+    std::atomic<long> failed{0};
+    std::string firstFailure;
+    std::mutex failureMutex;
+    for (auto _ : state) {
+        SandboxProgram program(many.folder.string());
+        if (!program.started() || !firstWrite(program, many.clients[0])) {
+            state.SkipWithError("the program did not answer its first write");
+            return;
+        }
+        before = residentMB(program.pid());
+        const int users = kClients + kManyUsers;
+        std::atomic<int> next{0};
+        std::vector<std::thread> signing;
+        for (int c = 0; c < kSigningClients; ++c)
+            signing.emplace_back([&, c] {
+                const auto client = clientFrom(program, kLoadAddresses + c);
+                const BenchUser guest;
+                for (int index = next++; index < users; index = next++) {
+                    const std::string phone = std::to_string(15000000000LL + index);
+                    const Answer signedIn = ask(*client, guest, pathOf("loginAccount"),
+                                                {{"phone", phone}, {"type", "1"}, {"password", kPassword}});
+                    const std::string id = textOf(signedIn.msg, "id");
+                    const bool own = signedIn.done() && !id.empty() && !signedIn.session.empty() &&
+                                     (index >= kClients || id == many.clients[static_cast<size_t>(index)].userId);
+                    if (own)
+                        continue;
+                    ++failed;
+                    std::lock_guard lock(failureMutex);
+                    if (firstFailure.empty())
+                        firstFailure = "sign-in of " + phone + ": " + signedIn.text;
+                }
+            });
+        for (auto& thread : signing)
+            thread.join();
+        after = residentMB(program.pid());
+        state.SetIterationTime(1);
+    }
+    state.counters["start_rss_MB"] = before;
+    state.counters["signed_in_rss_MB"] = after;
+    state.counters["memory_growth_MB"] = after - before;
+    state.counters["failed_requests"] = static_cast<double>(failed);
+    if (!firstFailure.empty())
+        state.SetLabel("first wrong reply: " + firstFailure);
+}
+BENCHMARK(BM_SignInMemory)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // An insurance order of the user's made, paid as a person pays it, surrendered (a payment, a refund,
 // and their wallet rows), and deleted (a user keeps 300 orders at most): its milliseconds, or a

@@ -1,6 +1,6 @@
 // The stand-in server on its own: travonix-sandbox [--host H] [--port N] [--resources DIR] [--data DIR]
-// [--store DIR] [--help]. With --store it keeps what people do in that folder across restarts; without it,
-// in memory alone, and a restart starts again from the samples.
+// [--store DIR] [--users-in-memory N] [--help]. With --store it keeps what people do in that folder across restarts;
+// without it, in memory alone, and a restart starts again from the samples.
 #include "SandboxModules.h"
 #include "SandboxServer.h"
 #include "SandboxStoreFile.h"
@@ -16,7 +16,7 @@
 namespace {
 
 const char* const kUsage = "usage: travonix-sandbox [--host 127.0.0.1] [--port N] [--resources DIR] [--data DIR] "
-                           "[--store DIR] [-h|--help]\n";
+                           "[--store DIR] [--users-in-memory N] [-h|--help]\n";
 
 // The usage line, to stderr, after a malformed command line.
 void usage()
@@ -37,6 +37,8 @@ void help()
                "  --data DIR        the folder of sample data (the source tree's sandbox/data by default)\n"
                "  --store DIR       keep what people do in DIR across restarts (made when missing, seeded\n"
                "                    from the samples the first time); without it, in memory alone\n"
+               "  --users-in-memory N  with --store, keep the records of at most N users in memory (1000\n"
+               "                    by default); the others are read again from DIR when next needed\n"
                "  -h, --help        show this help\n"
                "It prints the address it listens on; its routes are under /travonix/ there. It runs until\n"
                "SIGINT or SIGTERM (Ctrl-C). A malformed command line is an error (exit code 2).\n",
@@ -58,6 +60,7 @@ int main(int argc, char** argv)
 {
     SandboxServer::Options options;
     std::string storeDir;
+    int usersInMemory = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         if (argument == "--help" || argument == "-h") {
@@ -83,7 +86,14 @@ int main(int argc, char** argv)
             options.dataDir = value;
         else if (argument == "--store")
             storeDir = value;
-        else {
+        else if (argument == "--users-in-memory") {
+            // A count 1 to 9,999,999 in decimal digits.
+            if (value.empty() || value.size() > 7 || value.find_first_not_of("0123456789") != std::string::npos ||
+                (usersInMemory = std::atoi(value.c_str())) < 1) {
+                usage();
+                return 2;
+            }
+        } else {
             usage();
             return 2;
         }
@@ -106,6 +116,8 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "travonix-sandbox: %s\n", error.c_str());
             return 1;
         }
+        if (usersInMemory > 0)
+            options.store->keepUsers(static_cast<size_t>(usersInMemory));
     }
     SandboxServer server(options);
     registerAllModules(server);

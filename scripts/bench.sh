@@ -80,6 +80,8 @@ stored server, 256 clients paying: 10,000 users' median over the sample data's|s
 stored server, 256 clients paying: replies that were not what they must be|sandbox_store_bench|BM_StoredServer/writes:1/|failed_requests|<=|0
 stored server start-up with 10,000 users' records, until it listens (median ms)|sandbox_store_bench|BM_StoredServerStart/|startup_ms|<=|1000
 stored server start-up with 10,000 users' records, until its first write is answered (median ms)|sandbox_store_bench|BM_StoredServerStart/|first_write_ms|<=|1000|listening took {startup_ms:.0f} ms
+stored server memory after 10,000 users have signed in once, above its start (MB)|sandbox_store_bench|BM_SignInMemory/|memory_growth_MB|<=|64|from {start_rss_MB:.1f} MB to {signed_in_rss_MB:.1f} MB resident
+stored server memory after 10,000 sign-ins: replies that were not what they must be|sandbox_store_bench|BM_SignInMemory/|failed_requests|<=|0
 EOF
 )
 rows="$rows"$'\n'"$store_rows"

@@ -140,3 +140,13 @@ void SandboxSessions::loadRow(const std::string&, const std::string& key, const 
     m_byUser[session.userId].insert(key);
     m_sessions[key] = std::move(session);
 }
+
+void SandboxSessions::forgetRowsOf(const std::string&, const std::string& userId)
+{
+    if (const auto own = m_byUser.find(userId); own != m_byUser.end()) {
+        for (const auto& id : own->second)
+            m_sessions.erase(id);
+        m_byUser.erase(own);
+    }
+    m_read.erase(userId);
+}

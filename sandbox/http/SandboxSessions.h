@@ -33,6 +33,8 @@ public:
     void eachRow(const std::string& table, const SandboxRowVisitor& visit) const;
     std::optional<nlohmann::json> row(const std::string& table, const std::string& key) const;
     void loadRow(const std::string& table, const std::string& key, const nlohmann::json& body);
+    // Drops the user's sessions from memory; they are read again on the user's next request.
+    void forgetRowsOf(const std::string& table, const std::string& userId);
 
     // A new session of the user, for the reply header of a sign-in.
     std::string open(const std::string& userId);

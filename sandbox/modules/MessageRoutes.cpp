@@ -24,14 +24,18 @@ namespace {
 using nlohmann::json;
 
 // Every user's messages, newest first, in the shape the list sends them: rows of the tables "messages"
-// (a row per message, by its id, under its user) and "settings" (the last id and the push service's
+// (a row per message, by its id, under its user, read one user at a time when that user's messages are
+// first needed) and "settings" (the last id and the push service's
 // key).
 class MessageStore {
 public:
     explicit MessageStore(SandboxState& state) : m_state(state) {}
 
     static constexpr const char* kStoreName = "messages";
-    static std::vector<SandboxTable> tables() { return {{"messages", "userid", {}}, {"settings", "", {}}}; }
+    static std::vector<SandboxTable> tables()
+    {
+        return {{"messages", "userid", {}, false, true}, {"settings", "", {}}};
+    }
     void eachRow(const std::string& table, const SandboxRowVisitor& visit) const
     {
         if (table == "settings") {
@@ -57,8 +61,8 @@ public:
     }
     static void checkMessage(const std::string& key, const json& body)
     {
-        if (!body.is_object() || sandboxText(body, "id") != key)
-            throw std::runtime_error("a message is an object with its id");
+        if (!body.is_object() || sandboxText(body, "id") != key || sandboxText(body, "userid").empty())
+            throw std::runtime_error("a message is an object with its id and user");
     }
     void loadRow(const std::string& table, const std::string& key, const json& body)
     {
@@ -69,6 +73,15 @@ public:
             m_lastId = body.at("value").get<long long>();
         else if (key == "key")
             m_key = body.at("value").get<std::string>();
+    }
+    void forgetRowsOf(const std::string& table, const std::string& userId)
+    {
+        const auto found = m_messages.find(userId);
+        if (table != "messages" || found == m_messages.end())
+            return;
+        for (const auto& message : found->second)
+            m_ownerOf.erase(sandboxText(message, "id"));
+        m_messages.erase(found);
     }
 
     void seed(const json& data, double now, const std::string& baseURL)
@@ -94,7 +107,7 @@ public:
     // Whether every id names a message of the user.
     bool owns(const std::string& userId, const std::vector<std::string>& ids)
     {
-        const auto& list = m_messages[userId];
+        const auto& list = own(userId);
         return std::all_of(ids.begin(), ids.end(), [&](const std::string& id) {
             return std::any_of(list.begin(), list.end(),
                                [&](const json& message) { return sandboxText(message, "id") == id; });
@@ -102,7 +115,7 @@ public:
     }
     void remove(const std::string& userId, const std::vector<std::string>& ids)
     {
-        auto& list = m_messages[userId];
+        auto& list = own(userId);
         list.erase(std::remove_if(list.begin(), list.end(),
                                   [&](const json& message) {
                                       const std::string id = sandboxText(message, "id");
@@ -116,7 +129,7 @@ public:
     }
     void markRead(const std::string& userId, const std::string& id)
     {
-        for (auto& message : m_messages[userId])
+        for (auto& message : own(userId))
             if (sandboxText(message, "id") == id) {
                 m_state.changed(kStoreName, "messages", id);
                 message["isread"] = 1;
@@ -125,6 +138,7 @@ public:
     // A new unread message at the top of the user's list; answers its id.
     std::string add(const std::string& userId, const std::string& text, double now)
     {
+        own(userId);
         const std::string id = std::to_string(++m_lastId);
         m_state.changed(kStoreName, "messages", id);
         m_state.changed(kStoreName, "settings", "lastId");
@@ -143,7 +157,7 @@ public:
     }
     long unreadCount(const std::string& userId)
     {
-        const auto& list = m_messages[userId];
+        const auto& list = own(userId);
         return static_cast<long>(std::count_if(list.begin(), list.end(), [](const json& message) {
             return sandboxWholeNumber(message.value("isread", json(0))) == 0;
         }));
@@ -156,6 +170,12 @@ private:
         return std::to_string(static_cast<long long>(std::floor(seconds * 1000)));
     }
 
+    // The user's messages, read on first use.
+    std::vector<json>& own(const std::string& userId)
+    {
+        m_state.readUserRows(kStoreName, "messages", userId);
+        return m_messages[userId];
+    }
     // A message of the user, at the top of its list (a newer one) or at the end (an older one).
     void keep(const std::string& userId, json message, bool newest)
     {
@@ -165,7 +185,7 @@ private:
     }
 
     SandboxState& m_state;
-    std::map<std::string, std::vector<json>> m_messages;    // by user, newest first
+    std::map<std::string, std::vector<json>> m_messages;    // by user, newest first, of the users read
     std::unordered_map<std::string, std::string> m_ownerOf; // a message's id to its user
     long long m_lastId = 0;
     std::string m_key;

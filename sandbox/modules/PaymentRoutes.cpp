@@ -54,6 +54,18 @@ public:
         return trade == m_trades.end() ? std::nullopt : std::optional<json>(*trade->second.payment);
     }
 
+    // Drops the user's payments from memory; they are read again when next needed.
+    void forgetRowsOf(const std::string&, const std::string& userId)
+    {
+        const auto own = m_byUser.find(userId);
+        if (own == m_byUser.end())
+            return;
+        for (const auto& payment : own->second)
+            m_trades.erase(sandboxText(payment, "tradeNo"));
+        m_open.erase(userId);
+        m_byUser.erase(own);
+    }
+
     // A new trade of the user voids every open trade of any of its orders: an order has one open trade.
     // Only the trades that may still be open are looked at, however many the user paid before.
     void add(const std::string& userId, json payment)

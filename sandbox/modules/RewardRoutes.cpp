@@ -19,7 +19,7 @@ using nlohmann::json;
 
 // The module's tables: goods (stock lowered by exchanges), rules, and the guides' gold, members and
 // recruiting links: rows of the tables "goods" (by id), "rules" (the list, one row) and "guides" (by
-// user id).
+// user id, read one user at a time when that guide's row is first needed).
 class RewardStore {
 public:
     explicit RewardStore(SandboxState& state) : m_state(state) {}
@@ -27,7 +27,7 @@ public:
     static constexpr const char* kStoreName = "rewards";
     static std::vector<SandboxTable> tables()
     {
-        return {{"goods", "", {}}, {"rules", "", {}}, {"guides", "", {}, true}};
+        return {{"goods", "", {}}, {"rules", "", {}}, {"guides", "", {}, true, true}};
     }
     void eachRow(const std::string& table, const SandboxRowVisitor& visit) const
     {
@@ -59,6 +59,11 @@ public:
             rules = body.at("rules");
         if (table == "guides")
             guides[key] = body;
+    }
+    void forgetRowsOf(const std::string& table, const std::string& userId)
+    {
+        if (table == "guides")
+            guides.erase(userId);
     }
 
     void seed(const json& shop, const json& team)
@@ -142,7 +147,7 @@ SandboxReply exchange(const SandboxRequest& request, SandboxState& state)
     const long long stock = sandboxWholeNumber(sandboxField(*goods, "stock"));
     if (stock < static_cast<long long>(*count))
         return SandboxReply::failure("1", "库存不足，兑换失败");
-    state.store<RecordStore>().creditDue();
+    state.store<RecordStore>().creditDue(userId);
     const long long price =
         sandboxWholeNumber(sandboxField(*goods, "consumptionintegral")) * static_cast<long long>(*count);
     const long long available = sandboxWholeNumber(sandboxField(*user, "availableintegral"));

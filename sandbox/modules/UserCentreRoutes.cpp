@@ -5,50 +5,76 @@
 #include "SandboxServer.h"
 #include "SandboxText.h"
 
+#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
 using nlohmann::json;
 
-// Rows of the tables "happiness" (by user id) and "feedback" (by its number, in the order it came).
+// Rows of the tables "happiness" (by user id) and "feedback" (each user's in the order they came),
+// both read one user at a time when that user's rows are first needed.
 class UserCentreStore {
 public:
     explicit UserCentreStore(SandboxState& state) : m_state(state) {}
     static constexpr const char* kStoreName = "userCentre";
-    static std::vector<SandboxTable> tables() { return {{"happiness", "", {}, true}, {"feedback", "userId", {}}}; }
+    static std::vector<SandboxTable> tables()
+    {
+        return {{"happiness", "", {}, true, true}, {"feedback", "userId", {}, false, true}};
+    }
     void eachRow(const std::string& table, const SandboxRowVisitor& visit) const
     {
         if (table == "happiness")
-            for (const auto& [userId, record] : happiness.items())
+            for (const auto& [userId, record] : m_happiness)
                 visit(userId, record);
         if (table == "feedback")
-            for (size_t at = 0; at < feedback.size(); ++at)
-                visit(std::to_string(at), feedback[at]);
+            for (const auto& [userId, entries] : m_feedback)
+                for (const auto& [key, entry] : entries)
+                    visit(key, entry);
     }
     std::optional<json> row(const std::string& table, const std::string& key) const
     {
-        if (table == "happiness")
-            return happiness.contains(key) ? std::optional<json>(happiness.at(key)) : std::nullopt;
-        const size_t at = std::strtoul(key.c_str(), nullptr, 10);
-        return at < feedback.size() ? std::optional<json>(feedback[at]) : std::nullopt;
+        return sandboxRowAmong(*this, table, key);
     }
     void loadRow(const std::string& table, const std::string& key, const json& body)
     {
-        if (table == "happiness")
-            happiness[key] = body;
-        else
-            feedback.push_back(body);
+        if (table == "happiness") {
+            m_happiness[key] = body;
+            return;
+        }
+        if (!body.is_object() || sandboxText(body, "userId").empty())
+            throw std::runtime_error("a feedback is an object with its user");
+        m_feedback[sandboxText(body, "userId")].emplace_back(key, body);
     }
-    void addFeedback(json entry)
+    void forgetRowsOf(const std::string& table, const std::string& userId)
     {
-        m_state.changed(kStoreName, "feedback", std::to_string(feedback.size()));
-        feedback.push_back(std::move(entry));
+        if (table == "happiness")
+            m_happiness.erase(userId);
+        else
+            m_feedback.erase(userId);
     }
 
+    void seed(const json& users)
+    {
+        for (const auto& [userId, record] : users.items())
+            m_happiness[userId] = record;
+    }
+    // A feedback of the user's, under the user's id and its number among the user's.
+    void addFeedback(const std::string& userId, json entry)
+    {
+        m_state.readUserRows(kStoreName, "feedback", userId);
+        auto& own = m_feedback[userId];
+        const std::string key = userId + "/" + std::to_string(own.size());
+        m_state.changed(kStoreName, "feedback", key);
+        own.emplace_back(key, std::move(entry));
+    }
+
+private:
     SandboxState& m_state;
-    json happiness = json::object();
-    json feedback = json::array();
+    std::map<std::string, json> m_happiness;                                     // of the users read
+    std::map<std::string, std::vector<std::pair<std::string, json>>> m_feedback; // by user, key and entry
 };
 
 UserCentreStore& userCentre(SandboxState& state)
@@ -85,7 +111,7 @@ SandboxReply submitFeedBack(const SandboxRequest& request, SandboxState& state)
     if (!state.store<SandboxLimits>().take(
             {{"feedback:" + userId, {{3600, kFeedbacksAnHour}, {86400, kFeedbacksADay}}}}))
         return SandboxReply::failure("1", "反馈过于频繁，请稍后再试");
-    userCentre(state).addFeedback(json{{"userId", userId}, {"feedContent", content}});
+    userCentre(state).addFeedback(userId, json{{"userId", userId}, {"feedContent", content}});
     return SandboxReply::ok(nullptr, "提交成功");
 }
 
@@ -101,7 +127,7 @@ SandboxModule userCentreModule()
 {
     return {"usercentre",
             [](SandboxState& state, const std::string&) {
-                userCentre(state).happiness = state.data("usercentre/happiness").value("users", json::object());
+                userCentre(state).seed(state.data("usercentre/happiness").value("users", json::object()));
             },
             addRoutes};
 }

@@ -499,6 +499,24 @@ void AccountStore::checkRow(const std::string& table, const std::string& key, co
     }
 }
 
+void AccountStore::forgetRowsOf(const std::string& table, const std::string& key)
+{
+    const auto eraseFrom = [](auto& rows, const std::string& prefix) {
+        for (auto it = rows.lower_bound(prefix); it != rows.end() && it->first.rfind(prefix, 0) == 0;)
+            it = rows.erase(it);
+    };
+    if (table == "codes" || table == "verified") {
+        m_codes.erase(key);
+        m_verified.erase(key);
+        m_readTargets.erase(key);
+    } else if (m_readUsers.erase(key)) {
+        m_users.erase(key);
+        m_contactNumbers.erase(key);
+        eraseFrom(m_social, key + "/");
+        eraseFrom(m_passwordGuesses, key + " ");
+    }
+}
+
 void AccountStore::loadRow(const std::string& table, const std::string& key, json body)
 {
     checkRow(table, key, body);

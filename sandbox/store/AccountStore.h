@@ -108,6 +108,11 @@ public:
     static constexpr int kMostCodeTries = 5;
     static constexpr int kMostCodeGuesses = 800;
 
+    // Drops an account's rows (its record, social identities, password guesses and contact number),
+    // or a telephone number's or address's code and check, from memory; they are read again when
+    // next needed.
+    void forgetRowsOf(const std::string& table, const std::string& key);
+
     // Throws for a row of one of its tables of the wrong shape.
     static void checkRow(const std::string& table, const std::string& key, const nlohmann::json& body);
     // An account as committed (see SandboxReadView); none when there is none of that id.

@@ -17,7 +17,7 @@ void CatalogueStore::seed(const json& people)
     const json favorites = people.value("favorites", json::object());
     for (const auto& [userId, productIds] : favorites.items())
         for (const auto& productId : productIds)
-            m_favorites.push_back(
+            m_favorites[userId].push_back(
                 {{"collectionId", m_state.nextId()}, {"userId", userId}, {"productId", sandboxText(productId)}});
 }
 
@@ -90,8 +90,8 @@ std::optional<json> CatalogueStore::committedProduct(const SandboxReadView& view
 
 void CatalogueStore::checkFavorite(const std::string& key, const json& body)
 {
-    if (!body.is_object() || sandboxText(body, "collectionId") != key)
-        throw std::runtime_error("a favourite is an object with its collection id");
+    if (!body.is_object() || sandboxText(body, "collectionId") != key || sandboxText(body, "userId").empty())
+        throw std::runtime_error("a favourite is an object with its collection id and user");
 }
 
 const json* CatalogueStore::product(const std::string& productId)
@@ -132,16 +132,31 @@ void CatalogueStore::setProductCount(size_t count)
     m_state.changed(kStoreName, "settings", "productCount");
 }
 
+json& CatalogueStore::own(const std::string& userId)
+{
+    m_state.readUserRows(kStoreName, "favorites", userId);
+    auto& list = m_favorites[userId];
+    if (list.is_null())
+        list = json::array();
+    return list;
+}
+
+const json& CatalogueStore::favoritesOf(const std::string& userId)
+{
+    return own(userId);
+}
+
 std::string CatalogueStore::addFavorite(const std::string& userId, const std::string& productId, bool* added)
 {
     if (added)
         *added = false;
-    for (const auto& favorite : m_favorites)
-        if (favorite["userId"] == userId && favorite["productId"] == productId)
+    json& favorites = own(userId);
+    for (const auto& favorite : favorites)
+        if (favorite["productId"] == productId)
             return favorite["collectionId"].get<std::string>();
     const std::string collectionId = m_state.nextId();
     m_state.changed(kStoreName, "favorites", collectionId);
-    m_favorites.push_back({{"collectionId", collectionId}, {"userId", userId}, {"productId", productId}});
+    favorites.push_back({{"collectionId", collectionId}, {"userId", userId}, {"productId", productId}});
     if (added)
         *added = true;
     return collectionId;
@@ -149,33 +164,33 @@ std::string CatalogueStore::addFavorite(const std::string& userId, const std::st
 
 bool CatalogueStore::removeFavorite(const std::string& userId, const std::string& productId)
 {
-    const auto before = m_favorites.size();
-    m_favorites.erase(std::remove_if(m_favorites.begin(), m_favorites.end(),
-                                     [&](const json& favorite) {
-                                         if (favorite["userId"] != userId || favorite["productId"] != productId)
-                                             return false;
-                                         m_state.changed(kStoreName, "favorites",
-                                                         sandboxText(favorite, "collectionId"));
-                                         return true;
-                                     }),
-                      m_favorites.end());
-    return m_favorites.size() != before;
+    auto& favorites = own(userId).get_ref<json::array_t&>();
+    const auto before = favorites.size();
+    favorites.erase(std::remove_if(favorites.begin(), favorites.end(),
+                                   [&](const json& favorite) {
+                                       if (favorite["productId"] != productId)
+                                           return false;
+                                       m_state.changed(kStoreName, "favorites", sandboxText(favorite, "collectionId"));
+                                       return true;
+                                   }),
+                    favorites.end());
+    return favorites.size() != before;
 }
 
 bool CatalogueStore::removeFavorites(const std::string& userId, const std::vector<std::string>& collectionIds)
 {
+    auto& favorites = own(userId).get_ref<json::array_t&>();
     auto named = [&](const json& favorite) {
         return std::find(collectionIds.begin(), collectionIds.end(), favorite["collectionId"]) != collectionIds.end();
     };
     for (const auto& id : collectionIds) {
-        const bool own = std::any_of(m_favorites.begin(), m_favorites.end(), [&](const json& favorite) {
-            return favorite["collectionId"] == id && favorite["userId"] == userId;
-        });
-        if (!own)
+        const bool owned = std::any_of(favorites.begin(), favorites.end(),
+                                       [&](const json& favorite) { return favorite["collectionId"] == id; });
+        if (!owned)
             return false;
         m_state.changed(kStoreName, "favorites", id);
     }
-    m_favorites.erase(std::remove_if(m_favorites.begin(), m_favorites.end(), named), m_favorites.end());
+    favorites.erase(std::remove_if(favorites.begin(), favorites.end(), named), favorites.end());
     return true;
 }
 
@@ -185,8 +200,9 @@ void CatalogueStore::eachRow(const std::string& table, const SandboxRowVisitor& 
     if (table == "settings")
         visit("productCount", {{"count", m_productCount}});
     if (table == "favorites")
-        for (const auto& favorite : m_favorites)
-            visit(sandboxText(favorite, "collectionId"), favorite);
+        for (const auto& [userId, favorites] : m_favorites)
+            for (const auto& favorite : favorites)
+                visit(sandboxText(favorite, "collectionId"), favorite);
 }
 
 std::optional<json> CatalogueStore::row(const std::string& table, const std::string& key) const
@@ -200,6 +216,12 @@ void CatalogueStore::loadRow(const std::string& table, const std::string& key, c
         m_productCount = body.at("count").get<size_t>();
     if (table == "favorites") {
         checkFavorite(key, body);
-        m_favorites.push_back(body);
+        m_favorites[sandboxText(body, "userId")].push_back(body);
     }
+}
+
+void CatalogueStore::forgetRowsOf(const std::string& table, const std::string& userId)
+{
+    if (table == "favorites")
+        m_favorites.erase(userId);
 }

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <deque>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -19,12 +20,16 @@ public:
     explicit CatalogueStore(SandboxState& state) : m_state(state) {}
 
     // Its rows (see SandboxState::store): "settings" (the product count) and "favorites" (by
-    // collection id).
+    // collection id, read one user at a time when that user's favourites are first needed).
     static constexpr const char* kStoreName = "catalogue";
-    static std::vector<SandboxTable> tables() { return {{"settings", "", {}}, {"favorites", "userId", {"productId"}}}; }
+    static std::vector<SandboxTable> tables()
+    {
+        return {{"settings", "", {}}, {"favorites", "userId", {"productId"}, false, true}};
+    }
     void eachRow(const std::string& table, const SandboxRowVisitor& visit) const;
     std::optional<nlohmann::json> row(const std::string& table, const std::string& key) const;
     void loadRow(const std::string& table, const std::string& key, const nlohmann::json& body);
+    void forgetRowsOf(const std::string& table, const std::string& userId);
 
     // The sample favourites of data/catalogue/people.json ("favorites": user id to product ids).
     void seed(const nlohmann::json& people);
@@ -41,14 +46,15 @@ public:
     // past the first round under new ids and numbered names. 0 serves the sample list again.
     void setProductCount(size_t count);
 
-    const nlohmann::json& favorites() const { return m_favorites; }
+    // The user's favourites, oldest first.
+    const nlohmann::json& favoritesOf(const std::string& userId);
     // The products served by what is committed (the product count's row, see SandboxReadView), in
     // order: those of the sample list as it holds them, those made past it kept in `made`; and one
     // of them by its id.
     static std::vector<const nlohmann::json*> committedProducts(const SandboxReadView& view,
                                                                 std::deque<nlohmann::json>& made);
     static std::optional<nlohmann::json> committedProduct(const SandboxReadView& view, const std::string& productId);
-    // Throws for a favourite's row that is not an object under its collection id.
+    // Throws for a favourite's row that is not an object under its collection id, of a user.
     static void checkFavorite(const std::string& key, const nlohmann::json& body);
     // The collection id of the user's favourite product, made when new.
     std::string addFavorite(const std::string& userId, const std::string& productId, bool* added = nullptr);
@@ -68,5 +74,8 @@ private:
     SandboxState& m_state;
     size_t m_productCount = 0;
     nlohmann::json m_generated = nlohmann::json::array();
-    nlohmann::json m_favorites = nlohmann::json::array();
+    // The user's favourites, read on first use.
+    nlohmann::json& own(const std::string& userId);
+
+    std::map<std::string, nlohmann::json> m_favorites; // by user, of the users whose rows were read
 };

@@ -54,6 +54,16 @@ std::list<nlohmann::json>& FlightOrderStore::ordersOfUser(const std::string& use
     return own;
 }
 
+void FlightOrderStore::forgetRowsOf(const std::string&, const std::string& userId)
+{
+    const auto own = m_byUser.find(userId);
+    if (own == m_byUser.end())
+        return;
+    for (const auto& order : own->second)
+        m_ownerOf.erase(sandboxText(order, "id"));
+    m_byUser.erase(own);
+}
+
 void FlightOrderStore::keep(const std::string& userId, nlohmann::json order)
 {
     m_ownerOf[sandboxText(order, "id")] = userId;

@@ -35,6 +35,8 @@ public:
     static std::vector<SandboxTable> tables() { return {{"orders", "userid", {"flightnumber", "date"}, false, true}}; }
     void eachRow(const std::string& table, const SandboxRowVisitor& visit) const;
     std::optional<nlohmann::json> row(const std::string& table, const std::string& key) const;
+    // Drops the user's orders from memory; they are read again when next needed.
+    void forgetRowsOf(const std::string& table, const std::string& userId);
 
     // The sample orders of data/flights/tripOrders.json, dated from today, with the wallet rows their
     // payments and refunds left.

@@ -263,6 +263,16 @@ void OrderStore::index(const json& order, const std::string& userId)
                 m_policyOf[epolicyno] = number;
 }
 
+void OrderStore::forgetRowsOf(const std::string&, const std::string& userId)
+{
+    const auto own = m_byUser.find(userId);
+    if (own == m_byUser.end())
+        return;
+    for (const auto& order : own->second.list)
+        unindex(order);
+    m_byUser.erase(own);
+}
+
 void OrderStore::unindex(const json& order)
 {
     m_ownerOf.erase(sandboxText(order, "policyNo"));

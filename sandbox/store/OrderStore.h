@@ -37,6 +37,8 @@ public:
     void eachRow(const std::string& table, const SandboxRowVisitor& visit) const;
     std::optional<nlohmann::json> row(const std::string& table, const std::string& key) const;
     void loadRow(const std::string& table, const std::string& key, const nlohmann::json& body);
+    // Drops the user's orders from memory; they are read again when next needed.
+    void forgetRowsOf(const std::string& table, const std::string& userId);
 
     // Sample orders for the sample users who may buy: every state, both product types, three pages a
     // tab; their electronic policies are served under `baseURL`, dated from today as it is now.

@@ -81,6 +81,16 @@ void PeopleStore::eachCommitted(const SandboxReadView& view, const std::string& 
     });
 }
 
+void PeopleStore::forgetRowsOf(const std::string&, const std::string& userId)
+{
+    const auto own = m_people.find(userId);
+    if (own == m_people.end())
+        return;
+    for (const auto& person : own->second.insured)
+        m_userOfPerson.erase(sandboxText(person, "id"));
+    m_people.erase(own);
+}
+
 std::vector<json> PeopleStore::holdersOf(const std::string& userId)
 {
     const auto& holder = peopleOf(userId).holder;

@@ -32,6 +32,9 @@ public:
     void eachRow(const std::string& table, const SandboxRowVisitor& visit) const;
     std::optional<nlohmann::json> row(const std::string& table, const std::string& key) const;
 
+    // Drops the user's people from memory; they are read again when next needed.
+    void forgetRowsOf(const std::string& table, const std::string& userId);
+
     // The sample holders and insured persons of data/catalogue/people.json (user id to records).
     void seed(const nlohmann::json& people);
 

@@ -50,3 +50,13 @@ const nlohmann::json* RecordRows::find(const std::string& key) const
     const auto found = m_byKey.find(key);
     return found == m_byKey.end() ? nullptr : &found->second;
 }
+
+void RecordRows::forget(const std::string& userId)
+{
+    const auto keys = m_byUser.find(userId);
+    if (keys == m_byUser.end())
+        return;
+    for (const auto& key : keys->second)
+        m_byKey.erase(key);
+    m_byUser.erase(keys);
+}

@@ -24,6 +24,8 @@ public:
     std::vector<const nlohmann::json*> ofUser(const std::string& userId) const;
     // Every record, each user's oldest first, as rows are written.
     void each(const std::function<void(const std::string& key, const nlohmann::json& record)>& visit) const;
+    // Drops the user's records (from memory: their rows are kept).
+    void forget(const std::string& userId);
     // The record of a key; null when there is none.
     const nlohmann::json* find(const std::string& key) const;
 

@@ -122,6 +122,7 @@ void RecordStore::refunded(const std::string& userId, const std::string& orderKe
 void RecordStore::addWalletRow(RecordRows& rows, const char* table, const std::string& userId, int64_t cents,
                                double paidAt, double refundedAt, int type)
 {
+    rowsOf(rows, table, userId);
     const std::string id = m_state.nextId();
     changed(table, id);
     rows.add({{"id", id},
@@ -140,16 +141,22 @@ void RecordStore::earn(const std::string& userId, const std::string& orderKey, i
     const long long points = cents / 100;
     if (!start || points <= 0)
         return;
+    m_state.readUserRows(kStoreName, "earnings", userId);
     m_earnings[orderKey] = {userId, points, SandboxClock::local(*start + 86400, "%Y-%m-%d"), false};
+    m_earningsOf[userId].insert(orderKey);
     changed("earnings", orderKey);
 }
 
 void RecordStore::takeBack(const std::string& orderKey, int64_t cents, bool all)
 {
-    creditDue();
+    // The order's earning, its user's earnings read when they were not.
+    if (!m_earnings.count(orderKey))
+        if (const auto user = m_state.userOfRow(kStoreName, "earnings", orderKey))
+            m_state.readUserRows(kStoreName, "earnings", *user);
     auto it = m_earnings.find(orderKey);
     if (it == m_earnings.end())
         return;
+    creditDue(it->second.userId);
     Earning& earning = it->second;
     changed("earnings", orderKey);
     const long long points = all ? earning.points : std::min(earning.points, static_cast<long long>(cents / 100));
@@ -168,7 +175,7 @@ long long RecordStore::takePoints(const std::string& userId, long long points)
     // What the balance holds goes now; the rest is owed, and the next points credited pay it first.
     const long long available = sandboxWholeNumber(sandboxField(*user, "availableintegral"));
     const long long taken = std::clamp(available, 0LL, points);
-    m_owed[userId] += points - taken;
+    owedBy(userId) += points - taken;
     changed("owed", userId);
     changePoints(userId, -taken, -points);
     return points - taken;
@@ -176,24 +183,29 @@ long long RecordStore::takePoints(const std::string& userId, long long points)
 
 void RecordStore::spend(const std::string& userId, long long points)
 {
-    creditDue();
+    creditDue(userId);
     changePoints(userId, -points, 0);
     addPointsRow(userId, points, false, nowMillis());
 }
 
-void RecordStore::creditDue()
+void RecordStore::creditDue(const std::string& userId)
 {
+    m_state.readUserRows(kStoreName, "earnings", userId);
+    const auto orders = m_earningsOf.find(userId);
+    if (orders == m_earningsOf.end())
+        return;
     const std::string today = m_state.clock().today();
-    for (auto& [order, earning] : m_earnings) {
+    for (const auto& order : orders->second) {
+        Earning& earning = m_earnings.at(order);
         if (earning.credited || earning.creditDate > today)
             continue;
         earning.credited = true;
         changed("earnings", order);
+        long long& owed = owedBy(earning.userId);
         changed("owed", earning.userId);
         if (earning.points <= 0)
             continue;
         // Points owed from an earlier take-back are paid before any become available.
-        long long& owed = m_owed[earning.userId];
         const long long repaid = std::min(owed, earning.points);
         owed -= repaid;
         changePoints(earning.userId, earning.points - repaid, earning.points);
@@ -219,6 +231,7 @@ void RecordStore::addPoints(json& user, long long available, long long total)
 
 void RecordStore::addPointsRow(const std::string& userId, long long points, bool added, double millis, long long owed)
 {
+    rowsOf(m_points, "points", userId);
     const std::string id = m_state.nextId();
     changed("points", id);
     json row = {{"id", id}, {"userid", userId}, {"idate", millis}, {"integralcount", points}, {"type", added ? 2 : 1}};
@@ -230,13 +243,26 @@ void RecordStore::addPointsRow(const std::string& userId, long long points, bool
 json RecordStore::walletMonths(const std::string& userId, WalletKind kind)
 {
     m_state.store<OrderStore>().ofUser(userId); // the sample orders' rows are written as they are built
-    const auto& records = kind == WalletKind::Refund ? m_refunds : m_payments;
+    const auto& records =
+        kind == WalletKind::Refund ? rowsOf(m_refunds, "refunds", userId) : rowsOf(m_payments, "payments", userId);
     return byMonth(records.ofUser(userId), walletTimeKey(kind), "records");
 }
 
-json RecordStore::pointsMonths(const std::string& userId) const
+json RecordStore::pointsMonths(const std::string& userId)
 {
-    return byMonth(m_points.ofUser(userId), "idate", "list");
+    return byMonth(rowsOf(m_points, "points", userId).ofUser(userId), "idate", "list");
+}
+
+RecordRows& RecordStore::rowsOf(RecordRows& rows, const char* table, const std::string& userId)
+{
+    m_state.readUserRows(kStoreName, table, userId);
+    return rows;
+}
+
+long long& RecordStore::owedBy(const std::string& userId)
+{
+    m_state.readUserRows(kStoreName, "owed", userId);
+    return m_owed[userId];
 }
 
 json RecordStore::walletMonths(const SandboxReadView& view, const std::string& userId, WalletKind kind)
@@ -293,8 +319,12 @@ void RecordStore::changed(const char* table, const std::string& key)
 
 std::vector<SandboxTable> RecordStore::tables()
 {
-    return {{"payments", "buyuserid", {}},          {"refunds", "buyuserid", {}}, {"points", "userid", {}},
-            {"earnings", "userId", {"creditDate"}}, {"paidAt", "", {}},           {"owed", "", {}, true}};
+    return {{"payments", "buyuserid", {}, false, true},
+            {"refunds", "buyuserid", {}, false, true},
+            {"points", "userid", {}, false, true},
+            {"earnings", "userId", {"creditDate"}, false, true},
+            {"paidAt", "", {}},
+            {"owed", "", {}, true, true}};
 }
 
 const RecordRows* RecordStore::recordsOf(const std::string& table) const
@@ -315,8 +345,11 @@ RecordRows* RecordStore::recordsOf(const std::string& table)
 
 RecordStore::Earning RecordStore::earningOf(const json& row)
 {
-    return {row.at("userId").get<std::string>(), row.at("points").get<long long>(),
-            row.at("creditDate").get<std::string>(), row.at("credited").get<bool>()};
+    Earning earning{row.at("userId").get<std::string>(), row.at("points").get<long long>(),
+                    row.at("creditDate").get<std::string>(), row.at("credited").get<bool>()};
+    if (earning.userId.empty())
+        throw std::runtime_error("an earning is kept under its user");
+    return earning;
 }
 
 json RecordStore::earningRow(const Earning& earning)
@@ -365,10 +398,25 @@ void RecordStore::loadRow(const std::string& table, const std::string& key, json
     if (RecordRows* records = recordsOf(table)) {
         addRecord(*records, key, std::move(body));
     } else if (table == "earnings") {
-        m_earnings[key] = earningOf(body);
+        Earning earning = earningOf(body);
+        m_earningsOf[earning.userId].insert(key);
+        m_earnings[key] = std::move(earning);
     } else if (table == "paidAt") {
         m_paidAt[key] = body.at("at").get<double>();
     } else if (table == "owed") {
         m_owed[key] = body.at("points").get<long long>();
+    }
+}
+
+void RecordStore::forgetRowsOf(const std::string& table, const std::string& userId)
+{
+    if (RecordRows* records = recordsOf(table))
+        records->forget(userId);
+    if (table == "owed")
+        m_owed.erase(userId);
+    if (const auto orders = m_earningsOf.find(userId); table == "earnings" && orders != m_earningsOf.end()) {
+        for (const auto& order : orders->second)
+            m_earnings.erase(order);
+        m_earningsOf.erase(orders);
     }
 }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -26,12 +27,14 @@ public:
     explicit RecordStore(SandboxState& state) : m_state(state) {}
 
     // Its rows (see SandboxState::store): "payments", "refunds" and "points" (a row per record, by its
-    // id, under its user), "earnings" and "paidAt" (by order), "owed" (by user id).
+    // id, under its user), "earnings" (by order, under its user) and "owed" (by user id), each read one
+    // user at a time when that user's rows of it are first needed; "paidAt" (by order).
     static constexpr const char* kStoreName = "records";
     static std::vector<SandboxTable> tables();
     void eachRow(const std::string& table, const SandboxRowVisitor& visit) const;
     std::optional<nlohmann::json> row(const std::string& table, const std::string& key) const;
     void loadRow(const std::string& table, const std::string& key, nlohmann::json body);
+    void forgetRowsOf(const std::string& table, const std::string& userId);
 
     // The sample points rows of data/rewards/records.json; the wallet rows come from the sample orders
     // they stand for, as those are written.
@@ -54,14 +57,14 @@ public:
     // Points spent on an exchange: lowers the available points, with a row.
     void spend(const std::string& userId, long long points);
 
-    // Credits every earning whose day has come (by the sandbox's clock).
-    void creditDue();
+    // Credits every earning of the user whose day has come (by the sandbox's clock).
+    void creditDue(const std::string& userId);
 
     // The user's wallet rows of a kind or points rows, by month, newest
     // first: [{"month", "records"|"list": [...]}]; empty when there are none. The sample orders are
     // written first, with their rows.
     nlohmann::json walletMonths(const std::string& userId, WalletKind kind);
-    nlohmann::json pointsMonths(const std::string& userId) const;
+    nlohmann::json pointsMonths(const std::string& userId);
     // Read from what is committed (see SandboxReadView): the user's wallet rows of a kind, and the
     // points rows, by month as above; the points whose day has come shown credited (and an account
     // as committed with its points as they then are) as creditDue would credit them, without
@@ -86,6 +89,7 @@ private:
         double millis = 0;
     };
     static std::vector<DueCredit> dueCredits(const SandboxReadView& view, const std::string& userId);
+    // An earning read from its row; throws for one kept under no user.
     static Earning earningOf(const nlohmann::json& row);
 
     // Adds to the available points and to the points earned in all (neither below 0).
@@ -99,6 +103,10 @@ private:
     void addPointsRow(const std::string& userId, long long points, bool added, double millis, long long owed = 0);
     double nowMillis() const;
     void changed(const char* table, const std::string& key);
+    // The user's records of a table of them ("payments", "refunds", "points"), read on first use.
+    RecordRows& rowsOf(RecordRows& rows, const char* table, const std::string& userId);
+    // The points the user owes, read on first use.
+    long long& owedBy(const std::string& userId);
     // The records of a table of them ("payments", "refunds", "points"); null for another table.
     const RecordRows* recordsOf(const std::string& table) const;
     RecordRows* recordsOf(const std::string& table);
@@ -108,7 +116,8 @@ private:
     RecordRows m_payments{"paytime", "buyuserid"};
     RecordRows m_refunds{"refoudtime", "buyuserid"};
     RecordRows m_points{"idate", "userid"};
-    std::map<std::string, Earning> m_earnings; // by order
-    std::map<std::string, double> m_paidAt;    // by order, milliseconds
-    std::map<std::string, long long> m_owed;   // by user: points taken back but spent before
+    std::map<std::string, Earning> m_earnings;                 // by order, of the users read
+    std::map<std::string, std::set<std::string>> m_earningsOf; // user to their orders' earnings
+    std::map<std::string, double> m_paidAt;                    // by order, milliseconds
+    std::map<std::string, long long> m_owed;                   // by user: points taken back but spent before
 };

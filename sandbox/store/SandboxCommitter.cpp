@@ -103,6 +103,12 @@ bool SandboxCommitter::failed(uint64_t ticket, std::string& error) const
     return true;
 }
 
+bool SandboxCommitter::isDone(uint64_t ticket) const
+{
+    std::lock_guard lock(m_mutex);
+    return ticket <= m_doneTicket;
+}
+
 void SandboxCommitter::whenWritten(uint64_t ticket, std::function<void()> done)
 {
     {

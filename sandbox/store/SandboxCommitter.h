@@ -50,6 +50,8 @@ public:
     bool waitFor(uint64_t ticket, std::string& error);
     // Whether the changes of `ticket` failed to be written, known by now (with the reason); never waits.
     bool failed(uint64_t ticket, std::string& error) const;
+    // Whether the changes of `ticket` (and every one before) are written or failed by now; never waits.
+    bool isDone(uint64_t ticket) const;
     // Calls `done` once the changes of `ticket` are written or failed: at once when they are, else
     // on the committer's thread after their group, so it must be brief.
     void whenWritten(uint64_t ticket, std::function<void()> done);

@@ -125,6 +125,7 @@ void SandboxState::forget(std::type_index key)
     if (found == m_stores.end())
         return;
     m_byName.erase(found->second.name);
+    erased(found->second.name);
     m_stores.erase(found);
 }
 
@@ -136,6 +137,8 @@ void SandboxState::attach(std::shared_ptr<SandboxStoreFile> file, const std::str
     m_readPool = std::make_unique<SandboxReadPool>(m_file->folder() + "/" + SandboxStoreFile::kFileName);
     m_baseURL = baseURL;
     m_newStore = m_file->isNew();
+    if (m_file->usersKept() > 0)
+        keepUsers(m_file->usersKept());
     restoreCore();
     restoreUploads();
     for (auto& [type, slot] : m_stores) {
@@ -156,6 +159,95 @@ void SandboxState::readRowsOf(const std::string& store, const std::string& table
         error);
     if (!read)
         throw SandboxStoreError("the sandbox store in " + m_file->folder() + " cannot be used: " + error);
+    keep(user, store, table);
+}
+
+void SandboxState::readUserRows(const std::string& store, const std::string& table, const std::string& user)
+{
+    if (!m_file || user.empty())
+        return;
+    const auto kept = m_keptUsers.find(user);
+    if (kept != m_keptUsers.end() && kept->second.tables.count({store, table})) {
+        keep(user, store, table); // reached now
+        return;
+    }
+    const auto slot = m_byName.find(store);
+    if (slot == m_byName.end() || !slot->second->loadRow)
+        return;
+    Slot& into = *slot->second;
+    try {
+        readRowsOf(store, table, user, [&](const std::string& key, const nlohmann::json& body) {
+            into.loadRow(table, key, nlohmann::json(body));
+        });
+    } catch (...) {
+        // All of the table's rows of the user or none: the request that reads it again reads all.
+        if (into.forgetRows)
+            into.forgetRows(table, user);
+        throw;
+    }
+}
+
+void SandboxState::keep(const std::string& user, const std::string& store, const std::string& table)
+{
+    if (user.empty())
+        return; // rows of no user's (payments whose payer is not known) are kept
+    auto [kept, made] = m_keptUsers.try_emplace(user);
+    if (made)
+        m_keptOrder.push_front(user);
+    else if (kept->second.place != m_keptOrder.begin())
+        m_keptOrder.splice(m_keptOrder.begin(), m_keptOrder, kept->second.place);
+    kept->second.place = m_keptOrder.begin();
+    kept->second.tables.emplace(store, table);
+    m_reachedUsers.insert(user);
+}
+
+void SandboxState::usersChanged(const Slot& slot, const SandboxStoreFile::Changes& changes, std::vector<KeptRow>& rows,
+                                bool& unknown)
+{
+    for (const auto& table : slot.tables) {
+        if (!table.readOnUse)
+            continue;
+        const auto changed = changes.rows.find(slot.name + "_" + table.name);
+        if (changed == changes.rows.end())
+            continue;
+        for (const auto& row : changed->second) {
+            // A row gone names no user: the file tells whose it was, unless it never held it.
+            std::string user = row.body ? row.user : m_file->userOf(changed->first, row.key).value_or("");
+            if (!user.empty())
+                rows.push_back({std::move(user), slot.name, table.name});
+            else if (!row.body)
+                unknown = true;
+        }
+    }
+}
+
+void SandboxState::letGoOfUsers()
+{
+    if (!m_file || m_keptUsers.size() <= m_mostUsersKept || !m_file->isWritten(m_keptFloor))
+        return;
+    // From the least recently reached on, a bounded number of them looked at each time.
+    size_t over = m_keptUsers.size() - m_mostUsersKept;
+    size_t looked = 0;
+    for (auto at = m_keptOrder.end(); over > 0 && at != m_keptOrder.begin() && looked < over + 64; ++looked) {
+        --at;
+        const std::string user = *at;
+        const KeptUser& kept = m_keptUsers.at(user);
+        if (m_reachedUsers.count(user) || !m_file->isWritten(kept.ticket))
+            continue;
+        for (const auto& [store, table] : kept.tables)
+            if (const auto slot = m_byName.find(store); slot != m_byName.end() && slot->second->forgetRows)
+                slot->second->forgetRows(table, user);
+        at = m_keptOrder.erase(at);
+        m_keptUsers.erase(user);
+        --over;
+    }
+}
+
+void SandboxState::erased(const std::string& store)
+{
+    for (auto& [user, kept] : m_keptUsers)
+        for (auto it = kept.tables.begin(); it != kept.tables.end();)
+            it = it->first == store ? kept.tables.erase(it) : std::next(it);
 }
 
 std::optional<std::string> SandboxState::userOfRow(const std::string& store, const std::string& table,
@@ -263,8 +355,18 @@ void SandboxState::makeAllStores()
 
 void SandboxState::markAllChanged()
 {
-    for (Slot* slot : slots())
+    for (Slot* slot : slots()) {
         slot->whole = true;
+        // What was seeded is in memory already: its users' rows are not read again.
+        if (m_file)
+            for (const auto& table : slot->tables)
+                if (table.readOnUse)
+                    slot->each(table.name, [&](const std::string& key, const nlohmann::json& body) {
+                        const std::string user = table.keyedByUser ? key : sandboxColumnText(body, table.userField);
+                        if (!user.empty())
+                            keep(user, slot->name, table.name);
+                    });
+    }
     m_writtenCore = nlohmann::json::object();
 }
 
@@ -468,6 +570,11 @@ uint64_t SandboxState::commit()
             if (rowCount() > before)
                 changedSlots.push_back(slot);
         }
+    // The users the changes touch are let go of only once those are written.
+    std::vector<KeptRow> keptRows;
+    bool unknownUser = false;
+    for (const Slot* slot : changedSlots)
+        usersChanged(*slot, changes, keptRows, unknownUser);
     const size_t beforeCore = rowCount();
     coreChanges(changes);
     const bool coreChanged = rowCount() > beforeCore;
@@ -484,7 +591,12 @@ uint64_t SandboxState::commit()
     for (const auto& path : changes.removedFiles)
         m_writtenFiles.erase(path);
     clearMarks();
+    const auto letGo = [&] {
+        letGoOfUsers();
+        m_reachedUsers.clear();
+    };
     if (changes.empty()) {
+        letGo();
         // Nothing to write: what it read of changes handed over before is waited for, unless those
         // failed (then the stores were read again before it ran).
         std::string failure;
@@ -496,6 +608,14 @@ uint64_t SandboxState::commit()
         slot->ticket = ticket;
     if (coreChanged)
         m_coreTicket = ticket;
+    for (const auto& row : keptRows) {
+        keep(row.user, row.store, row.table);
+        KeptUser& kept = m_keptUsers.at(row.user);
+        kept.ticket = std::max(kept.ticket, ticket);
+    }
+    if (unknownUser)
+        m_keptFloor = ticket;
+    letGo();
     return ticket;
 }
 
@@ -538,6 +658,7 @@ void SandboxState::recoverFailedCommit()
     for (auto it = m_stores.begin(); it != m_stores.end();) {
         if (stores->count(it->second.name)) {
             m_byName.erase(it->second.name);
+            erased(it->second.name);
             it = m_stores.erase(it);
         } else {
             ++it;
@@ -572,6 +693,7 @@ void SandboxState::rollback()
     for (auto it = m_stores.begin(); it != m_stores.end();) {
         if (it->second.marked()) {
             m_byName.erase(it->second.name);
+            erased(it->second.name);
             it = m_stores.erase(it);
         } else {
             ++it;

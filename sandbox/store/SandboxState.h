@@ -9,10 +9,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <list>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -21,6 +23,8 @@
 #include <stdexcept>
 #include <string>
 #include <typeindex>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 // What the sandbox keeps: each module's typed stores (accounts, orders, favourites...), uploaded
@@ -83,6 +87,18 @@ public:
     // SandboxStoreError with its table and key named.
     void readRowsOf(const std::string& store, const std::string& table, const std::string& user,
                     const SandboxRowVisitor& each);
+    // Reads the rows of one user in a store's table read on use into the store (its loadRow), once,
+    // when that user's rows of it are first needed: again only after the user's records were let go
+    // of (see below). Nothing without a store file. A row that cannot be read throws SandboxStoreError
+    // with its table and key named, and what was read of the table before it is dropped again
+    // (forgetRowsOf): the user's requests that need the table answer so, the others are served.
+    // Only a writer, holding the state alone, reads so: a reader reads the committed rows (SandboxReadView).
+    void readUserRows(const std::string& store, const std::string& table, const std::string& user);
+    // At most this many users' records are kept in memory with a store file (1000 unless set): at
+    // each commit, the users reached least recently whose changes are all written are let go of,
+    // each store dropping their rows (`void forgetRowsOf(table, user)`), to be read again from the
+    // committed rows when next needed.
+    void keepUsers(size_t most) { m_mostUsersKept = std::max<size_t>(1, most); }
     // The user a row of a store's table belongs to, as the attached file holds it.
     std::optional<std::string> userOfRow(const std::string& store, const std::string& table,
                                          const std::string& key) const;
@@ -189,7 +205,9 @@ private:
         std::function<std::optional<nlohmann::json>(const std::string&, const std::string&)> row;
         // A row read, handed over: a store that keeps the body as it is may take it by value.
         std::function<void(const std::string&, const std::string&, nlohmann::json&&)> loadRow;
-        std::function<void()> loaded;                         // after its rows were read, when it needs to know
+        std::function<void()> loaded; // after its rows were read, when it needs to know
+        // Drops one user's rows of a table read on use from memory (their changes all written).
+        std::function<void(const std::string&, const std::string&)> forgetRows;
         std::map<std::string, std::set<std::string>> changed; // table to keys
         std::set<std::string> wholeTables;
         bool whole = false;
@@ -220,6 +238,10 @@ private:
                 };
             if constexpr (requires { raw->loaded(); })
                 slot.loaded = [raw] { raw->loaded(); };
+            if constexpr (requires { raw->forgetRowsOf(std::string(), std::string()); })
+                slot.forgetRows = [raw](const std::string& table, const std::string& user) {
+                    raw->forgetRowsOf(table, user);
+                };
         } else {
             // A store of one document (`nlohmann::json save() const` and `load`): one row, compared
             // at each commit of a request that reached it.
@@ -245,6 +267,27 @@ private:
     bool restoreRows(Slot& slot, std::string& error);
 
     void forget(std::type_index key);
+    // A store dropped from memory (to be read again): every user's rows of it count as not read.
+    void erased(const std::string& store);
+    // The users whose records are kept in memory: the tables of theirs read (store, table), the last
+    // change of theirs handed over, and their place among the others, the most recently reached
+    // first.
+    struct KeptUser {
+        std::set<std::pair<std::string, std::string>> tables;
+        uint64_t ticket = 0;
+        std::list<std::string>::iterator place;
+    };
+    // Notes that a user's rows of a table are in memory, and that the user was reached now.
+    void keep(const std::string& user, const std::string& store, const std::string& table);
+    // The users of a store's rows read on use among changes (`unknown` when a row gone had none in
+    // the file): they are let go of only once the changes are written.
+    struct KeptRow {
+        std::string user, store, table;
+    };
+    void usersChanged(const Slot& slot, const SandboxStoreFile::Changes& changes, std::vector<KeptRow>& rows,
+                      bool& unknown);
+    // Lets go of the users reached least recently, beyond the most kept, whose changes are written.
+    void letGoOfUsers();
     // Every slot: the typed stores and the uploads' records.
     std::vector<Slot*> slots();
     void rowChanges(Slot& slot, SandboxStoreFile::Changes& changes);
@@ -286,6 +329,11 @@ private:
     std::string m_baseURL;
     bool m_newStore = true;
     std::set<std::string> m_writtenFiles; // paths of the uploaded files as written last
+    std::unordered_map<std::string, KeptUser> m_keptUsers;
+    std::list<std::string> m_keptOrder;   // the most recently reached first
+    std::set<std::string> m_reachedUsers; // since the last commit
+    uint64_t m_keptFloor = 0;             // a change of a user not known: no one is let go of before it is written
+    size_t m_mostUsersKept = 1000;
 };
 
 template <class Store>

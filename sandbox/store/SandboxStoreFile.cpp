@@ -409,6 +409,11 @@ void SandboxStoreFile::whenWritten(uint64_t ticket, std::function<void()> done)
     m_committer->whenWritten(ticket, std::move(done));
 }
 
+bool SandboxStoreFile::isWritten(uint64_t ticket) const
+{
+    return m_committer->isDone(ticket);
+}
+
 std::optional<std::set<std::string>> SandboxStoreFile::takeFailure()
 {
     return m_committer->takeFailure();

@@ -54,6 +54,10 @@ public:
     SandboxStoreFile& operator=(const SandboxStoreFile&) = delete;
 
     const std::string& folder() const { return m_folder; }
+    // How many users' records the state that keeps itself in the file holds in memory at most
+    // (SandboxState::keepUsers); 0: its own default.
+    void keepUsers(size_t most) { m_usersKept = most; }
+    size_t usersKept() const { return m_usersKept; }
     // Whether the file held nothing when it was opened.
     bool isNew() const { return m_new; }
     // Calls `each` with every row of a table, oldest first; false with the reason (table and key
@@ -90,6 +94,8 @@ public:
     bool waitFor(uint64_t ticket, std::string& error);
     bool failed(uint64_t ticket, std::string& error) const;
     void whenWritten(uint64_t ticket, std::function<void()> done);
+    // Whether the changes of `ticket` are written (or failed) by now; never waits.
+    bool isWritten(uint64_t ticket) const;
     std::optional<std::set<std::string>> takeFailure();
     // Transactions the committer wrote since the file was opened, and changes waiting for it.
     uint64_t transactions() const;
@@ -125,6 +131,7 @@ private:
     mutable std::mutex m_namesMutex; // the tables, read and written apart
     std::set<std::string> m_tables;  // made in this file
     bool m_new = true;
+    size_t m_usersKept = 0;
 
     // Writes changes: the bodies it has not written yet are what body() answers.
     std::unique_ptr<SandboxCommitter> m_committer;

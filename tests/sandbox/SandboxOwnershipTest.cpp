@@ -97,9 +97,8 @@ TEST_F(SandboxOwnershipTest, RoutesActOnlyForTheOwnerAndAnswerAStrangerAsForNoth
     const auto [unpaidTrip, tripTotal, favorite, insuranceOrder] = sandbox->withState([](SandboxState& state) {
         const json trip = state.store<FlightOrderStore>().ordersOf("1", TripOrderState::Unpaid).at(0);
         std::string collection, unpaid;
-        for (const auto& entry : state.store<CatalogueStore>().favorites())
-            if (entry["userId"] == "1")
-                collection = entry["collectionId"].get<std::string>();
+        for (const auto& entry : state.store<CatalogueStore>().favoritesOf("1"))
+            collection = entry["collectionId"].get<std::string>();
         for (const auto& order : state.store<OrderStore>().all())
             if (order["userId"] == "1" && order["state"] == "0")
                 unpaid = order["policyNo"].get<std::string>();

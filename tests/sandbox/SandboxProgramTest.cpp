@@ -36,19 +36,20 @@ TEST(SandboxProgramTest, HelpListsEveryOptionAndExitsZero)
         ASSERT_EQ(output.rfind("usage: travonix-sandbox", 0), 0u) << output;
         const std::string usage = output.substr(0, output.find('\n'));
         size_t named = 0;
-        const std::regex option("[[|](--[a-z]+)");
+        const std::regex option("[[|](--[a-z-]+)");
         for (std::sregex_iterator it(usage.begin(), usage.end(), option), end; it != end; ++it, ++named)
             EXPECT_TRUE(std::regex_search(output, std::regex("\n  (-h, )?" + (*it)[1].str() + " ")))
                 << (*it)[1].str() << " is not listed:\n"
                 << output;
-        EXPECT_EQ(named, 6u) << usage;
+        EXPECT_EQ(named, 7u) << usage;
         EXPECT_EQ(output.find("listening on"), std::string::npos) << output;
     }
 }
 
 TEST(SandboxProgramTest, AMalformedCommandLineIsAnErrorWithTheUsage)
 {
-    for (const char* bad : {"--port", "--port 70000", "--colour blue", "--help-me now"}) {
+    for (const char* bad : {"--port", "--port 70000", "--colour blue", "--help-me now", "--users-in-memory 0",
+                            "--users-in-memory many"}) {
         SCOPED_TRACE(bad);
         const auto [status, output] = run(bad);
         EXPECT_EQ(status, 2) << output;

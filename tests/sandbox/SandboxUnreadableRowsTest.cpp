@@ -1,23 +1,19 @@
-// The stand-in server started on its own with a store folder, over HTTP: a row of a table read at the
-// start that cannot be read belongs to one user. The server starts and serves every other user; that
-// user's requests answer 503 naming the row's table and key; and the row is never written over.
+// The stand-in server started on its own with a store folder, over HTTP: a row of one user that cannot
+// be read. The server starts and serves every other user; that user's requests that need the row's
+// table answer 503 naming its table and key, the user's others are served (but for a table read at
+// the start); and the row is never written over.
 #include "StoredSandboxTest.h"
 
 #include "SandboxStoreFile.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 class SandboxUnreadableRowsTest : public StoredSandboxTest {
 protected:
-    Caller signInAsGuide()
-    {
-        const auto answer = postSigned(path("loginAccount"),
-                                       {{"phone", "13800138002"}, {"type", "2"}, {"password", md5Hex("abc12345")}});
-        EXPECT_TRUE(succeeded(answer)) << answerOf(answer);
-        return sessionOf(answer);
-    }
     std::string telephoneOf(const Caller& caller)
     {
         return sandboxText(read(caller, path("getUserInfo"), {{"userId", caller.userId}}), "telephone");
@@ -25,29 +21,51 @@ protected:
     std::filesystem::path file() const { return folder / SandboxStoreFile::kFileName; }
 };
 
-TEST_F(SandboxUnreadableRowsTest, ARowOfOneUserReadAtTheStartIsNamedToThatUserAloneAndOthersAreServed)
+TEST_F(SandboxUnreadableRowsTest, ARowOfOneUserIsNamedToThatUsersRequestsThatNeedItsTableAlone)
 {
     startProgram();
     const Caller traveller = signInAsTraveller();
     const Caller guide = signInAsGuide();
     ASSERT_NE(buyAndPay(traveller), ""); // the traveller's points earned by the clock
+    const auto feedback = postAs(traveller, path("submitFeedBack"), {{"userId", "1"}, {"feedContent", "很好用"}});
+    ASSERT_TRUE(succeeded(feedback)) << answerOf(feedback);
     const std::string travellersPhone = telephoneOf(traveller), guidesPhone = telephoneOf(guide);
     ASSERT_EQ(travellersPhone, "13800138001");
     ASSERT_EQ(guidesPhone, "13800138002");
     stopProgram();
 
-    // One case a table: the owner of the damaged row, and the user served meanwhile.
+    using Request = std::function<httplib::Result(const Caller&)>;
+    const auto asking = [&](std::string readPath, httplib::Params params) -> Request {
+        return [this, readPath, params](const Caller& caller) {
+            httplib::Params own = params;
+            for (const char* key : {"userId", "userid"})
+                if (own.count(key))
+                    own.find(key)->second = caller.userId;
+            return postAs(caller, readPath, own);
+        };
+    };
+    // One case a table: the owner of the damaged row, the user served meanwhile, and a request of the
+    // owner that needs the table.
     const struct {
         const char* table;
         const Caller& owner;
         const Caller& other;
+        Request needing;
     } cases[] = {
-        {"catalogue_favorites", traveller, guide},   {"commonInfo_travellers", traveller, guide},
-        {"commonInfo_addresses", traveller, guide},  {"messages_messages", guide, traveller},
-        {"profiles_certificates", guide, traveller}, {"records_payments", traveller, guide},
-        {"records_refunds", traveller, guide},       {"records_points", guide, traveller},
-        {"records_earnings", traveller, guide},      {"rewards_guides", guide, traveller},
-        {"userCentre_happiness", guide, traveller},
+        {"catalogue_favorites", traveller, guide, asking(path("selectAllCollection"), {{"userId", ""}})},
+        {"commonInfo_travellers", traveller, guide, asking(path("getCommonInfoTourist"), {{"userid", ""}})},
+        {"commonInfo_addresses", traveller, guide, asking(path("getCommonInfoAddress"), {{"userId", ""}})},
+        {"messages_messages", guide, traveller, asking("/message/queryMessageList.do", {})},
+        {"profiles_certificates", guide, traveller, asking(path("queryCredentianlsNo"), {{"userId", ""}})},
+        {"records_payments", traveller, guide,
+         asking(path("selectByTransactionType"), {{"userid", ""}, {"type", "0"}})},
+        {"records_refunds", traveller, guide, asking(path("selectByTransactionType"), {{"userid", ""}, {"type", "1"}})},
+        {"records_points", guide, traveller, asking(path("getIntegralDetailed"), {{"userId", ""}})},
+        {"rewards_guides", guide, traveller, asking("/money/queryMoney.do", {{"userid", ""}, {"type", "1"}})},
+        {"userCentre_happiness", guide, traveller, asking(path("getProductsAndHappyIndex"), {{"userid", ""}})},
+        {"userCentre_feedback", traveller, guide,
+         asking(path("submitFeedBack"), {{"userId", ""}, {"feedContent", "还不错"}})},
+        {"records_earnings", traveller, guide, asking(path("getIntegralDetailed"), {{"userId", ""}})},
     };
     for (const auto& each : cases) {
         SCOPED_TRACE(each.table);
@@ -62,12 +80,24 @@ TEST_F(SandboxUnreadableRowsTest, ARowOfOneUserReadAtTheStartIsNamedToThatUserAl
         const std::string named = "the sandbox store in " + folder.string() + " cannot be used: its row " + key +
                                   " of " + each.table + " does not hold what this build reads";
         EXPECT_EQ(telephoneOf(each.other), each.other.userId == "1" ? travellersPhone : guidesPhone);
-        for (const std::string& readPath : {path("getUserInfo"), std::string("/policy/myPolicy")}) {
-            const auto answer = postAs(each.owner, readPath, {{"userId", each.owner.userId}, {"type", "1"}});
-            ASSERT_TRUE(answer);
-            EXPECT_EQ(answer->status, 503);
-            EXPECT_NE(answerOf(answer).find(named), std::string::npos) << answerOf(answer);
-        }
+        const auto refused = [&](const Request& request) {
+            for (int ask = 0; ask < 2; ++ask) {
+                const auto answer = request(each.owner);
+                ASSERT_TRUE(answer);
+                EXPECT_EQ(answer->status, 503);
+                EXPECT_NE(answerOf(answer).find(named), std::string::npos) << answerOf(answer);
+            }
+        };
+        refused(each.needing);
+        // The owner's requests that do not need the table are served. The account shows the points
+        // whose day has come, which the earnings give.
+        const auto ownOrders = postAs(each.owner, "/policy/myPolicy", {{"userId", each.owner.userId}, {"type", "1"}});
+        ASSERT_TRUE(ownOrders);
+        EXPECT_EQ(ownOrders->status, 200) << answerOf(ownOrders);
+        if (std::string(each.table) == "records_earnings")
+            refused(asking(path("getUserInfo"), {{"userId", ""}}));
+        else
+            EXPECT_EQ(telephoneOf(each.owner), each.owner.userId == "1" ? travellersPhone : guidesPhone);
         // Another user changes what they keep: the row is not written over.
         const auto added = postAs(each.other, path("addCommonInfoTourist"),
                                   {{"userId", each.other.userId},

@@ -18,13 +18,6 @@ using nlohmann::json;
 
 class SandboxUserRowsTest : public StoredSandboxTest {
 protected:
-    Caller signInAsGuide()
-    {
-        const auto answer = postSigned(path("loginAccount"),
-                                       {{"phone", "13800138002"}, {"type", "2"}, {"password", md5Hex("abc12345")}});
-        EXPECT_TRUE(succeeded(answer)) << answerOf(answer);
-        return sessionOf(answer);
-    }
     // The ids of the caller's insured persons.
     std::set<std::string> insuredIds(const Caller& caller)
     {

@@ -46,10 +46,12 @@ protected:
     }
 
     // Starts the program on the store folder and sends the signed requests to it.
-    void startProgram()
+    // With `options`, given after the others.
+    void startProgram(const std::vector<std::string>& options = {})
     {
-        program = std::make_unique<RunningProgram>(
-            std::vector<std::string>{TRAVONIX_SANDBOX_PROGRAM, "--port", "0", "--store", folder.string()});
+        std::vector<std::string> arguments{TRAVONIX_SANDBOX_PROGRAM, "--port", "0", "--store", folder.string()};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        program = std::make_unique<RunningProgram>(arguments);
         const auto address = program->waitFor(std::regex("listening on http://127\\.0\\.0\\.1:(\\d+)"), 60);
         ASSERT_TRUE(address) << program->output();
         separateServerPort = std::stoi((*address)[1].str());
@@ -68,6 +70,13 @@ protected:
     {
         const auto answer = postSigned(path("loginAccount"),
                                        {{"phone", "13800138001"}, {"type", "1"}, {"password", md5Hex("abc12345")}});
+        EXPECT_TRUE(succeeded(answer)) << answerOf(answer);
+        return sessionOf(answer);
+    }
+    Caller signInAsGuide()
+    {
+        const auto answer = postSigned(path("loginAccount"),
+                                       {{"phone", "13800138002"}, {"type", "2"}, {"password", md5Hex("abc12345")}});
         EXPECT_TRUE(succeeded(answer)) << answerOf(answer);
         return sessionOf(answer);
     }

@@ -248,12 +248,12 @@ TEST_F(PointsScreenTest, PointsOwedAfterASurrenderShowInTheRecords)
         auto& records = state.store<RecordStore>();
         const std::string started = state.clock().date(-2);
         records.earn("2", "spent-order", 6600, started);
-        records.creditDue();
+        records.creditDue("2");
         const nlohmann::json* user = state.store<AccountStore>().userWithId("2");
         records.spend("2", std::stoll(sandboxText(*user, "availableintegral")));
         records.takeBack("spent-order", 6600, true);
         records.earn("2", "later-order", 7300, started);
-        records.creditDue();
+        records.creditDue("2");
     });
     open();
     ASSERT_TRUE(tap("积分明细"));
