@@ -184,7 +184,12 @@ std::shared_ptr<UITableViewCell> UITableView::dequeueReusableCellWithIdentifier(
 std::shared_ptr<UITableViewCell> UITableView::dequeueReusableCellWithIdentifier(const std::string& identifier,
                                                                                 const NSIndexPath& indexPath)
 {
-    (void)indexPath;
+    if (auto before = m_cellsBeforeReload.find(indexPath); before != m_cellsBeforeReload.end()) {
+        auto cell = m_reuseQueues.dequeue(identifier, before->second.lock());
+        m_cellsBeforeReload.erase(before);
+        if (cell)
+            return cell;
+    }
     if (auto cell = dequeueReusableCellWithIdentifier(identifier))
         return cell;
     NSProgrammerError("UITableView: no class registered for the reuse identifier \"" + identifier + "\"");
@@ -224,6 +229,9 @@ void UITableView::removeVisibleCell(const NSIndexPath& indexPath)
 
 void UITableView::dropAllVisibleCells()
 {
+    m_cellsBeforeReload.clear();
+    for (const auto& [indexPath, cell] : m_visibleCells)
+        m_cellsBeforeReload.emplace(indexPath, cell);
     while (!m_visibleCells.empty()) {
         const NSIndexPath first = m_visibleCells.begin()->first; // a copy: the entry goes while it is removed
         removeVisibleCell(first);

@@ -260,6 +260,9 @@ private:
     double m_contentHeight = 0;
 
     std::map<NSIndexPath, std::shared_ptr<UITableViewCell>> m_visibleCells;
+    // The cells a reload took off the screen, by the row each showed: asked for that row again, the
+    // same cell comes back, so a row that shows what it showed is not laid out and drawn anew.
+    std::map<NSIndexPath, std::weak_ptr<UITableViewCell>> m_cellsBeforeReload;
     std::map<long, Supplementary> m_headers;
     std::map<long, Supplementary> m_footers;
     ReuseQueue<UITableViewCell, std::string> m_reuseQueues;

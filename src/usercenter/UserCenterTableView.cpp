@@ -27,6 +27,19 @@ constexpr const char* kDetialCellId = "detialCellIdentifier";
 constexpr const char* kOrderCellId = "TravelandsecurityOrderCell";
 constexpr const char* kServiceCellId = "userCenterServiceId";
 constexpr const char* kServiceTitle = "客服电话";
+constexpr const char* kCardShapeKey = "userCenterCardShape";
+
+// What a cell's card and mask are drawn from: the same shape needs no new card.
+struct CardShape {
+    CGRect bounds;
+    double radius;
+    bool first, last, firstMenuRow;
+    bool operator==(const CardShape& other) const
+    {
+        return CGRectEqualToRect(bounds, other.bounds) && radius == other.radius && first == other.first &&
+               last == other.last && firstMenuRow == other.firstMenuRow;
+    }
+};
 
 bool signedInTourGuide()
 {
@@ -237,6 +250,13 @@ void UserCenterTableView::addRoundedCorners(double radius, UITableViewCell& cell
     const long rows = numberOfRowsInSection(this, indexPath.section());
     const bool first = indexPath.row() == 0;
     const bool last = indexPath.row() == rows - 1;
+    const bool firstMenuRow = indexPath.section() == 1 && indexPath.row() == 0;
+    // A cell that shows its row again after a reload keeps the card it has: a new one would be drawn
+    // anew, with the cell it masks.
+    const CardShape shape{bounds, radius, first, last, firstMenuRow};
+    if (const auto kept = std::static_pointer_cast<CardShape>(cell.associatedObject(kCardShapeKey));
+        kept && *kept == shape && cell.backgroundView() && cell.maskView())
+        return;
     const double left = CGRectGetMinX(R), right = CGRectGetMaxX(R), top = CGRectGetMinY(R), bottom = CGRectGetMaxY(R);
     UIBezierPath outline = UIBezierPath::bezierPath();
     UIBezierPath mask = UIBezierPath::bezierPathWithRect(R);
@@ -271,7 +291,6 @@ void UserCenterTableView::addRoundedCorners(double radius, UITableViewCell& cell
     auto card = CAShapeLayer::layer();
     card->setFrame(bounds);
     card->setPath(outline);
-    const bool firstMenuRow = indexPath.section() == 1 && indexPath.row() == 0;
     card->setFillColor(firstMenuRow ? Palette::firstMenuCardWhite() : Palette::cardWhite());
     card->setStrokeColor(Palette::hairlineGrey());
     card->setLineWidth(1);
@@ -289,4 +308,5 @@ void UserCenterTableView::addRoundedCorners(double radius, UITableViewCell& cell
     maskView->layer()->setMasksToBounds(true);
     cell.setMaskView(maskView);
     cell.setClipsToBounds(true);
+    cell.setAssociatedObject(kCardShapeKey, std::make_shared<CardShape>(shape));
 }

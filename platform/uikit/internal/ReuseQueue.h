@@ -25,6 +25,20 @@ public:
         return view;
     }
 
+    // `view` prepared for reuse when it waits under `key` (taken out of the queue), else nullptr.
+    std::shared_ptr<View> dequeue(const Key& key, const std::shared_ptr<View>& view)
+    {
+        auto queue = m_queues.find(key);
+        if (!view || queue == m_queues.end())
+            return nullptr;
+        auto found = std::find(queue->second.begin(), queue->second.end(), view);
+        if (found == queue->second.end())
+            return nullptr;
+        queue->second.erase(found);
+        view->prepareForReuse();
+        return view;
+    }
+
     // Takes `view` out of the queue for `key`: a data source that keeps its own views may hand
     // back one that waits here, and it is in use now.
     void remove(const Key& key, const std::shared_ptr<View>& view)

@@ -369,6 +369,32 @@ TEST_F(UITableViewTest, ReloadsInsertionsAndScrollingToARow)
     EXPECT_EQ(table->updateLog().back().kind, UITableViewUpdate::Kind::ReloadData);
 }
 
+// A reload asks every row again: each row gets back the cell it showed, so a row showing what it
+// showed is not laid out and drawn anew; a row that was not shown takes any waiting cell.
+TEST_F(UITableViewTest, AReloadHandsEachRowBackItsCell)
+{
+    screen->rows = {numbered(5)};
+    auto table = makeTable();
+    std::vector<std::shared_ptr<UITableViewCell>> before;
+    for (long row = 0; row < 5; ++row)
+        before.push_back(table->cellForRowAtIndexPath({0, row}));
+    const uint64_t stamp = before[1]->paintStamp();
+    screen->rows[0][3] = "changed";
+    table->reloadData();
+    window->layoutIfNeeded();
+    for (long row = 0; row < 5; ++row)
+        EXPECT_EQ(table->cellForRowAtIndexPath({0, row}), before[static_cast<size_t>(row)]) << "row " << row;
+    EXPECT_EQ(before[1]->paintStamp(), stamp) << "an unchanged row paints nothing new";
+    EXPECT_EQ(before[3]->textLabel()->text(), "changed");
+
+    screen->rows = {numbered(2)};
+    table->reloadData();
+    window->layoutIfNeeded();
+    EXPECT_EQ(table->cellForRowAtIndexPath({0, 0}), before[0]);
+    EXPECT_EQ(table->cellForRowAtIndexPath({0, 1}), before[1]);
+    EXPECT_EQ(CountedCell::alive, 5) << "the others wait for reuse";
+}
+
 // Rows as tall as their text: a cell that measures its label.
 class NoteCell : public UITableViewCell {
 public:

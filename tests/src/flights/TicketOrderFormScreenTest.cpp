@@ -40,16 +40,15 @@ protected:
         showInNavigation(form);
         until([&] { return form->guaranteeArr()->size() == 2; });
     }
+    // The toast that 提交订单 brings up, once what the tap started has run and any request it sent
+    // has had its reply: the earlier toast gone first, so the text is this tap's.
     std::string toastAfterSubmit()
     {
         letToastGo();
+        EXPECT_EQ(toastText(), "");
         tap("提交订单");
-        std::string shown;
-        for (const char* text :
-             {"请输入联系手机", "请输入正确的联系手机", "请添加乘机人", "请输入邮寄地址", "本舱位不能添加儿童票"})
-            if (waitFor([&] { return showsText(text); }, 0.3))
-                shown = text;
-        return shown;
+        letRepliesArrive();
+        return toastText();
     }
 
     // The first row: the passengers and the button that adds one.

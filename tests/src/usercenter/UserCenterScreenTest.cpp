@@ -34,6 +34,7 @@
 #include <cmath>
 #include <ctime>
 #include <functional>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -426,6 +427,37 @@ TEST_F(UserCenterScreenTest, SigningInElsewhereShowsTheFiguresOnReturn)
         },
         3))
         << figure("积分") << "|" << figure("金元宝");
+}
+
+// Signing in reloads the rows: each row that shows what it showed keeps its cell and its card, so it
+// is not laid out, masked and drawn anew in the frame that shows the signed-in centre.
+TEST_F(UserCenterScreenTest, SigningInKeepsEachRowsCellAndCard)
+{
+    open();
+    auto table = find<UserCenterTableView>();
+    ASSERT_NE(table, nullptr);
+    std::map<std::string, std::pair<UITableViewCell*, UIView*>> before;
+    for (const auto& cell : table->visibleCells())
+        for (const auto& title : findAllIn<UILabel>(cell))
+            if (!title->text().empty() && cell->maskView())
+                before[title->text()] = {cell.get(), cell->maskView().get()};
+    for (const char* row : {"我的钱包", "个人资料", "我的收藏", "常用信息", "其他账号绑定", "设置"})
+        ASSERT_TRUE(before.count(row)) << row;
+    // A traveller: the rows stay as they were.
+    storeProfile("1", "1", {});
+    AccountManager::saveLoginStatus(true);
+    NSNotificationCenter::defaultCenter().postNotificationName(kLoginSuccessNotification, nullptr);
+    advance(1);
+    ASSERT_TRUE(centre->isLogin());
+    const auto after = table->visibleCells();
+    for (const auto& [row, shown] : before) {
+        auto cell = std::find_if(after.begin(), after.end(), [&](const auto& c) {
+            return !findAllIn<UILabel>(c, [&](UILabel& l) { return l.text() == row; }).empty();
+        });
+        ASSERT_NE(cell, after.end()) << row;
+        EXPECT_EQ(cell->get(), shown.first) << row;
+        EXPECT_EQ((*cell)->maskView().get(), shown.second) << row;
+    }
 }
 
 } // namespace
