@@ -1,5 +1,6 @@
 #include "NSURLSession.h"
 
+#include "Dispatch.h"
 #include "LazyLibrary.h"
 #include "NSBundle.h"
 #include "NSRunLoop.h"
@@ -119,6 +120,16 @@ struct Outcome {
     std::string body;
     std::optional<NSHTTPURLResponse> response;
     std::optional<NSError> error;
+    // What a reading task's reader made of the rest, once it has read it.
+    std::shared_ptr<void> read;
+    bool isRead = false;
+
+    static Outcome failure(NSError error)
+    {
+        Outcome outcome;
+        outcome.error = std::move(error);
+        return outcome;
+    }
 };
 
 NSError makeError(long code, const std::string& description, const std::string& url)
@@ -130,7 +141,7 @@ NSError makeError(long code, const std::string& description, const std::string& 
 
 Outcome cancelledOutcome(const std::string& url)
 {
-    return Outcome{{}, std::nullopt, makeError(NSURLErrorCancelled, "已取消", url)};
+    return Outcome::failure(makeError(NSURLErrorCancelled, "已取消", url));
 }
 
 // Transfers of every session resumed and not yet finished.
@@ -138,8 +149,13 @@ std::atomic<int> g_transfersInFlight{0};
 
 class DataTask : public NSURLSessionDataTask, public std::enable_shared_from_this<DataTask> {
 public:
-    DataTask(NSURLRequest request, NSURLSession::Completion completion, std::weak_ptr<SessionState> session)
-        : m_request(std::move(request)), m_completion(std::move(completion)), m_session(std::move(session))
+    // Runs on the main queue with the task's outcome.
+    using Completion = std::function<void(Outcome& outcome)>;
+
+    DataTask(NSURLRequest request, Completion completion, std::weak_ptr<SessionState> session,
+             std::shared_ptr<const NSURLSession::Reader> reader = nullptr)
+        : m_request(std::move(request)), m_completion(std::move(completion)), m_reader(std::move(reader)),
+          m_session(std::move(session))
     {
     }
 
@@ -196,11 +212,28 @@ public:
         return m_claimed;
     }
 
+    // Hands the outcome of the task's transfer over: a reading task's reply is read on a background
+    // queue first, and the task stays open to a cancellation meanwhile.
+    void deliver(Outcome outcome)
+    {
+        auto reader = m_reader;
+        if (!reader || isClaimed())
+            return static_cast<void>(finish(std::move(outcome)));
+        dispatch_async(dispatch_get_global_queue(DISPATCH_QUEUE_PRIORITY_HIGH),
+                       [self = shared_from_this(), reader = std::move(reader), outcome = std::move(outcome)]() mutable {
+                           if (self->isClaimed())
+                               return;
+                           read(*reader, outcome);
+                           self->finish(std::move(outcome));
+                       });
+    }
+
     // Posts the completion with `outcome` to the main queue, unless it was already posted.
     // Returns whether this call posted it.
     bool finish(Outcome outcome, std::optional<State> state = std::nullopt)
     {
-        NSURLSession::Completion completion;
+        Completion completion;
+        std::shared_ptr<const NSURLSession::Reader> reader;
         bool counted = false;
         {
             std::lock_guard lock(m_mutex);
@@ -212,7 +245,12 @@ public:
                 m_state = *state;
             completion = std::move(m_completion);
             m_completion = nullptr;
+            reader = std::move(m_reader);
         }
+        // A cancellation, a time-out or a stop: nothing to read but the error.
+        if (reader && !outcome.isRead)
+            read(*reader, outcome);
+        reader = nullptr;
         auto self = shared_from_this();
         NSRunLoop::mainRunLoop().post(
             [self, completion = std::move(completion), outcome = std::move(outcome)]() mutable {
@@ -225,7 +263,7 @@ public:
                 if (timeOut) // the time-out would find nothing to do, and it holds the request
                     NSRunLoop::mainRunLoop().cancel(timeOut);
                 if (completion)
-                    completion(outcome.body, outcome.response ? &*outcome.response : nullptr, outcome.error);
+                    completion(outcome);
                 completion = nullptr; // the caller's captures go now, on the main thread
             });
         // Counted out only once the completion is on the main queue, so whoever sees nothing in
@@ -236,6 +274,13 @@ public:
     }
 
 private:
+    static void read(const NSURLSession::Reader& reader, Outcome& outcome)
+    {
+        outcome.read = reader(std::move(outcome.body), outcome.response ? &*outcome.response : nullptr, outcome.error);
+        outcome.body.clear();
+        outcome.isRead = true;
+    }
+
     // The time-out runs on the main run loop's clock (a manual clock in tests), from the start.
     void scheduleTimeOut()
     {
@@ -249,7 +294,7 @@ private:
             if (!self)
                 return;
             const std::string& url = self->m_request.url;
-            if (!self->finish(Outcome{{}, std::nullopt, makeError(NSURLErrorTimedOut, "请求超时。", url)}))
+            if (!self->finish(Outcome::failure(makeError(NSURLErrorTimedOut, "请求超时。", url))))
                 return;
             if (auto session = self->m_session.lock()) { // the worker drops the transfer
                 std::lock_guard lock(session->mutex);
@@ -267,7 +312,8 @@ private:
     bool m_claimed = false;
     bool m_counted = false; // resumed, so counted in flight until its completion is posted
     NSRunLoop::TimerId m_timeOut = 0;
-    NSURLSession::Completion m_completion;
+    Completion m_completion;
+    std::shared_ptr<const NSURLSession::Reader> m_reader; // a reading task's, until its outcome is read
     std::weak_ptr<SessionState> m_session;
 };
 
@@ -917,10 +963,8 @@ void NSURLSession::Impl::failWithoutLibrary(const std::string& reason)
             }
         }
         for (auto& task : failing)
-            task->finish(
-                Outcome{{},
-                        std::nullopt,
-                        makeError(NSURLErrorCannotConnectToHost, "未能连接到服务器。", task->originalRequest().url)});
+            task->finish(Outcome::failure(
+                makeError(NSURLErrorCannotConnectToHost, "未能连接到服务器。", task->originalRequest().url)));
     }
 }
 
@@ -1004,7 +1048,7 @@ void NSURLSession::Impl::run()
             transfer->easy = transfer->handle->easy;
             configure(*transfer, m_defaultHeaderLines);
             if (curlCalls().multi_add_handle(multi, transfer->easy) != CURLM_OK) {
-                transfer->task->finish(Outcome{{}, std::nullopt, transportError(CURLE_FAILED_INIT, *transfer)});
+                transfer->task->finish(Outcome::failure(transportError(CURLE_FAILED_INIT, *transfer)));
                 continue;
             }
             CURL* easy = transfer->easy;
@@ -1028,7 +1072,7 @@ void NSURLSession::Impl::run()
         // Completions go out first, and their transfers are put away while the main thread wakes
         // for them: the worker is free again long before a completion sends its next request.
         for (auto& [task, outcome] : finished)
-            task->finish(std::move(outcome));
+            task->deliver(std::move(outcome));
         for (auto it : done)
             drop(it);
         done.clear();
@@ -1071,7 +1115,25 @@ NSURLSession::~NSURLSession() = default;
 
 std::shared_ptr<NSURLSessionDataTask> NSURLSession::dataTaskWithRequest(NSURLRequest request, Completion completion)
 {
-    return std::make_shared<DataTask>(std::move(request), std::move(completion), m_impl->m_state);
+    return std::make_shared<DataTask>(
+        std::move(request),
+        [completion = std::move(completion)](Outcome& outcome) {
+            if (completion)
+                completion(outcome.body, outcome.response ? &*outcome.response : nullptr, outcome.error);
+        },
+        m_impl->m_state);
+}
+
+std::shared_ptr<NSURLSessionDataTask> NSURLSession::readingTask(NSURLRequest request, Reader read,
+                                                                ReadCompletion completion)
+{
+    return std::make_shared<DataTask>(
+        std::move(request),
+        [completion = std::move(completion)](Outcome& outcome) {
+            if (completion)
+                completion(std::move(outcome.read));
+        },
+        m_impl->m_state, std::make_shared<const Reader>(std::move(read)));
 }
 
 int NSURLSession::maxConcurrentOperationCount() const

@@ -49,6 +49,28 @@ public:
 
     std::shared_ptr<NSURLSessionDataTask> dataTaskWithRequest(NSURLRequest request, Completion completion);
 
+    // A task whose outcome is read off the main thread: once the transfer ends, `read` runs on a
+    // background queue (on the thread that cancels, times out or stops the task for those outcomes,
+    // which carry no body) and `completion` gets what it made on the main queue, exactly once. A task
+    // cancelled while its reply is read completes as cancelled; what was read is dropped.
+    template <class T>
+    std::shared_ptr<NSURLSessionDataTask> dataTaskWithRequest(
+        NSURLRequest request,
+        std::function<T(std::string body, const NSHTTPURLResponse* response, const std::optional<NSError>& error)> read,
+        std::function<void(T read)> completion)
+    {
+        return readingTask(
+            std::move(request),
+            [read = std::move(read)](std::string body, const NSHTTPURLResponse* response,
+                                     const std::optional<NSError>& error) -> std::shared_ptr<void> {
+                return std::make_shared<T>(read(std::move(body), response, error));
+            },
+            [completion = std::move(completion)](std::shared_ptr<void> read) {
+                if (completion)
+                    completion(std::move(*static_cast<T*>(read.get())));
+            });
+    }
+
     int maxConcurrentOperationCount() const;
     void setMaxConcurrentOperationCount(int count);
 
@@ -57,6 +79,12 @@ public:
 
     // Every header the session adds to each request (language and user agent by default).
     std::vector<std::pair<std::string, std::string>> defaultHeaders() const;
+
+    // The untyped form of a reading task.
+    using Reader = std::function<std::shared_ptr<void>(std::string body, const NSHTTPURLResponse* response,
+                                                       const std::optional<NSError>& error)>;
+    using ReadCompletion = std::function<void(std::shared_ptr<void> read)>;
+    std::shared_ptr<NSURLSessionDataTask> readingTask(NSURLRequest request, Reader read, ReadCompletion completion);
 
 private:
     class Impl;

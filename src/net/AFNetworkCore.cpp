@@ -84,10 +84,9 @@ std::string AFNetworkCore::generateXOxbelReq(const std::string& urlString)
     return "200/1/1/1/" + uid + "/" + UIDeviceIdentifierAddition::machineType() + "/" + randomUUIDString() + "/" + sid;
 }
 
-std::shared_ptr<NSURLSessionDataTask>
-AFNetworkCore::dataTaskWithMethod(const std::string& method, const std::string& urlString,
-                                  const nlohmann::json& parameters, bool needReqHeader, bool needSecHeader,
-                                  SuccessHandler successHandler, FailedHandler failedHandler)
+NSURLRequest AFNetworkCore::requestWithMethod(const std::string& method, const std::string& urlString,
+                                              const nlohmann::json& parameters, bool needReqHeader,
+                                              bool needSecHeader) const
 {
     NSURLRequest request =
         RequestSigning::signedRequest(method, urlString, parameters, AppSecrets::newerCoreAppSecret());
@@ -95,28 +94,38 @@ AFNetworkCore::dataTaskWithMethod(const std::string& method, const std::string& 
         request.setValue(generateXOxbelReq(urlString), "x-travonix-req");
     if (needSecHeader)
         request.setValue(RequestSigning::securityCode(parameters), "x-travonix-sec");
+    return request;
+}
 
+Expected<AFNetworkCore::Reply> AFNetworkCore::replyOf(std::string body, const NSHTTPURLResponse* response,
+                                                      const std::optional<NSError>& error)
+{
+    if (error)
+        return *error;
+    if (!response)
+        return NSError::make(kErrorDomain, 99999, "only http/https allowed");
+    NXResponseHeaderInfo header(response->valueForHTTPHeaderField("x-travonix-res").value_or(""));
+    if (header.resCode() != 0)
+        return NSError::make(kErrorDomain, static_cast<long>(header.resCode()), "请求失败");
+    return Reply{std::move(body), std::move(header)};
+}
+
+std::shared_ptr<NSURLSessionDataTask>
+AFNetworkCore::dataTaskWithMethod(const std::string& method, const std::string& urlString,
+                                  const nlohmann::json& parameters, bool needReqHeader, bool needSecHeader,
+                                  SuccessHandler successHandler, FailedHandler failedHandler)
+{
     return m_sessionManager->dataTaskWithRequest(
-        std::move(request),
+        requestWithMethod(method, urlString, parameters, needReqHeader, needSecHeader),
         [successHandler = std::move(successHandler), failedHandler = std::move(failedHandler)](
             const std::string& body, const NSHTTPURLResponse* response, const std::optional<NSError>& error) {
-            if (error) {
+            Expected<Reply> reply = replyOf(body, response, error);
+            if (!reply) {
                 if (failedHandler)
-                    failedHandler(*error);
-                return;
-            }
-            if (!response) {
-                if (failedHandler)
-                    failedHandler(NSError::make(kErrorDomain, 99999, "only http/https allowed"));
-                return;
-            }
-            const NXResponseHeaderInfo header(response->valueForHTTPHeaderField("x-travonix-res").value_or(""));
-            if (header.resCode() != 0) {
-                if (failedHandler)
-                    failedHandler(NSError::make(kErrorDomain, static_cast<long>(header.resCode()), "请求失败"));
+                    failedHandler(reply.error());
                 return;
             }
             if (successHandler)
-                successHandler(body, header);
+                successHandler(reply->body, reply->header);
         });
 }

@@ -2,6 +2,7 @@
 
 #include "NSError.h"
 #include "NSURLSession.h"
+#include "net/Expected.h"
 #include "net/NXResponseHeaderInfo.h"
 
 #include <nlohmann/json.hpp>
@@ -26,6 +27,28 @@ public:
                                                              bool needSecHeader, SuccessHandler successHandler,
                                                              FailedHandler failedHandler);
 
+    // A reply the core accepted: its body and its reply header.
+    struct Reply {
+        std::string body;
+        NXResponseHeaderInfo header;
+    };
+    // The same task, whose outcome (the accepted reply, or the failure the failed handler would get)
+    // `read` reads off the main thread; `done` gets what it made, on the main queue, exactly once.
+    template <class T>
+    std::shared_ptr<NSURLSessionDataTask>
+    readingTaskWithMethod(const std::string& method, const std::string& urlString, const nlohmann::json& parameters,
+                          bool needReqHeader, bool needSecHeader, std::function<T(Expected<Reply> reply)> read,
+                          std::function<void(T read)> done)
+    {
+        return m_sessionManager->dataTaskWithRequest<T>(
+            requestWithMethod(method, urlString, parameters, needReqHeader, needSecHeader),
+            [read = std::move(read)](std::string body, const NSHTTPURLResponse* response,
+                                     const std::optional<NSError>& error) {
+                return read(replyOf(std::move(body), response, error));
+            },
+            std::move(done));
+    }
+
     // "http://<host>:<port>/travonix" from the server configuration.
     static std::string baseURLString();
     // The base URL followed by the key's path from "api_address.plist" (the base alone for an unknown key).
@@ -46,5 +69,11 @@ public:
 
 private:
     AFNetworkCore();
+    NSURLRequest requestWithMethod(const std::string& method, const std::string& urlString,
+                                   const nlohmann::json& parameters, bool needReqHeader, bool needSecHeader) const;
+    // What a transfer's outcome stands for: the accepted reply, or a transport failure, a reply that is
+    // no HTTP or a non-zero code of the reply header.
+    static Expected<Reply> replyOf(std::string body, const NSHTTPURLResponse* response,
+                                   const std::optional<NSError>& error);
     std::unique_ptr<NSURLSession> m_sessionManager;
 };

@@ -49,36 +49,25 @@ std::shared_ptr<NSURLSessionDataTask> NXNetworkCore::dataTaskWithMethod(const st
                     std::move(failedHandler));
 }
 
-std::shared_ptr<NSURLSessionDataTask> NXNetworkCore::bodyTask(const std::string& urlString,
-                                                              const nlohmann::json& parameters,
-                                                              std::function<void(const std::string& body)> replied,
-                                                              FailedHandler failedHandler)
-{
-    return signedTask("POST", urlString, parameters, kTimeoutInterval, std::move(replied), std::move(failedHandler));
-}
-
-std::shared_ptr<NSURLSessionDataTask> NXNetworkCore::signedTask(const std::string& method, const std::string& urlString,
-                                                                const nlohmann::json& parameters, double timeout,
-                                                                std::function<void(const std::string& body)> replied,
-                                                                FailedHandler failedHandler)
+NSURLRequest NXNetworkCore::signedRequest(const std::string& method, const std::string& urlString,
+                                          const nlohmann::json& parameters, double timeout)
 {
     NSURLRequest request =
         RequestSigning::signedRequest(method, urlString, parameters, AppSecrets::olderCoreAppSecret());
     request.timeoutInterval = timeout;
     // The older core names the caller as the newer one does.
     request.setValue(AFNetworkCore::generateXOxbelReq(urlString), "x-travonix-req");
+    return request;
+}
 
-    return m_sessionManager->dataTaskWithRequest(
-        std::move(request),
-        [replied = std::move(replied), failedHandler = std::move(failedHandler)](
-            const std::string& body, const NSHTTPURLResponse* response, const std::optional<NSError>& error) {
-            if (error)
-                return ServiceError::report(failedHandler, *error);
-            if (!response)
-                return ServiceError::report(
-                    failedHandler, NSError::make(AFNetworkCore::kErrorDomain, 99999, "only http/https allowed."));
-            replied(body);
-        });
+Expected<std::string> NXNetworkCore::bodyOf(std::string body, const NSHTTPURLResponse* response,
+                                            const std::optional<NSError>& error)
+{
+    if (error)
+        return *error;
+    if (!response)
+        return NSError::make(AFNetworkCore::kErrorDomain, 99999, "only http/https allowed.");
+    return body;
 }
 
 std::shared_ptr<NSURLSessionDataTask> NXNetworkCore::makeTask(const std::string& method, const std::string& urlString,
@@ -90,19 +79,15 @@ std::shared_ptr<NSURLSessionDataTask> NXNetworkCore::makeTask(const std::string&
     reading.core = RequestCore::Older;
     if (emptyResultIsSuccess)
         reading.emptyCode = 600;
-    auto failed = [reading, failedHandler](const NSError& error) {
-        ServiceError::report(failedHandler, ServiceCall::readFailure(error, reading));
-    };
-    return signedTask(
+    return readingTask<ServiceCall::Reply>(
         method, urlString, parameters, timeout,
-        [reading = std::move(reading), successHandler = std::move(successHandler),
-         failedHandler](const std::string& body) {
-            auto reply = ServiceCall::readReply(body, reading);
+        [reading = std::move(reading)](Expected<std::string> body) { return ServiceCall::readBody(body, reading); },
+        [successHandler = std::move(successHandler),
+         failedHandler = std::move(failedHandler)](ServiceCall::Reply reply) {
             if (!reply)
                 return ServiceError::report(failedHandler, reply.error());
             const std::string message = reply->messageText().value_or("");
             if (successHandler)
                 successHandler(message, ServiceCall::payloadOf(*reply));
-        },
-        std::move(failed));
+        });
 }

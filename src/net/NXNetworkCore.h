@@ -1,6 +1,7 @@
 #pragma once
 
 #include "NSURLSession.h"
+#include "net/Expected.h"
 #include "net/ServiceFailure.h"
 
 #include <nlohmann/json.hpp>
@@ -34,11 +35,16 @@ public:
                                                              SuccessHandler successHandler,
                                                              FailedHandler failedHandler);
 
-    // A signed "POST" with the core's own time-out, whose raw body reaches `replied`; the reply is not
-    // read here. Not yet started.
-    std::shared_ptr<NSURLSessionDataTask> bodyTask(const std::string& urlString, const nlohmann::json& parameters,
-                                                   std::function<void(const std::string& body)> replied,
-                                                   FailedHandler failedHandler);
+    // A signed "POST" with the core's own time-out, whose outcome (the reply's body, or the failure as
+    // the session reports it) `read` reads off the main thread; `done` gets what it made, on the main
+    // queue, exactly once. Not yet started.
+    template <class T>
+    std::shared_ptr<NSURLSessionDataTask> readingTask(const std::string& urlString, const nlohmann::json& parameters,
+                                                      std::function<T(Expected<std::string> body)> read,
+                                                      std::function<void(T read)> done)
+    {
+        return readingTask("POST", urlString, parameters, kTimeoutInterval, std::move(read), std::move(done));
+    }
 
     int maxConcurrentOperationCount() const;
     void setMaxConcurrentOperationCount(int count);
@@ -55,9 +61,23 @@ private:
                                                    const nlohmann::json& parameters, double timeout,
                                                    bool emptyResultIsSuccess, SuccessHandler successHandler,
                                                    FailedHandler failedHandler);
-    std::shared_ptr<NSURLSessionDataTask> signedTask(const std::string& method, const std::string& urlString,
-                                                     const nlohmann::json& parameters, double timeout,
-                                                     std::function<void(const std::string& body)> replied,
-                                                     FailedHandler failedHandler);
+    template <class T>
+    std::shared_ptr<NSURLSessionDataTask>
+    readingTask(const std::string& method, const std::string& urlString, const nlohmann::json& parameters,
+                double timeout, std::function<T(Expected<std::string> body)> read, std::function<void(T read)> done)
+    {
+        return m_sessionManager->dataTaskWithRequest<T>(
+            signedRequest(method, urlString, parameters, timeout),
+            [read = std::move(read)](std::string body, const NSHTTPURLResponse* response,
+                                     const std::optional<NSError>& error) {
+                return read(bodyOf(std::move(body), response, error));
+            },
+            std::move(done));
+    }
+    static NSURLRequest signedRequest(const std::string& method, const std::string& urlString,
+                                      const nlohmann::json& parameters, double timeout);
+    // The body of a transfer's outcome, or the failure as the session reports it.
+    static Expected<std::string> bodyOf(std::string body, const NSHTTPURLResponse* response,
+                                        const std::optional<NSError>& error);
     std::unique_ptr<NSURLSession> m_sessionManager;
 };

@@ -93,27 +93,36 @@ NSError readFailure(const NSError& error, const ServiceRequest& request)
     return ServiceError::badReply();
 }
 
+Reply readBody(const Expected<std::string>& body, const ServiceRequest& request)
+{
+    return body ? readReply(*body, request) : Reply(readFailure(body.error(), request));
+}
+
 namespace {
 
+// The reply is read on a background queue (a body of megabytes takes the main thread no time);
+// `done` gets it on the main queue.
 std::shared_ptr<NSURLSessionDataTask> sendOnce(const ServiceRequest& request, std::function<void(Reply reply)> done)
 {
-    auto failed = [request, done](const NSError& error) { done(readFailure(error, request)); };
     std::shared_ptr<NSURLSessionDataTask> task;
     if (request.core == RequestCore::Older) {
-        task = NXNetworkCore::sharedCore().bodyTask(
-            request.url, request.parameters,
-            [request, done](const std::string& body) { done(readReply(body, request)); }, failed);
+        task = NXNetworkCore::sharedCore().readingTask<Reply>(
+            request.url, request.parameters, [request](Expected<std::string> body) { return readBody(body, request); },
+            std::move(done));
     } else {
-        task = AFNetworkCore::sharedCore().dataTaskWithMethod(
+        task = AFNetworkCore::sharedCore().readingTaskWithMethod<Reply>(
             "POST", request.url, request.parameters.is_object() ? request.parameters : nlohmann::json::object(), true,
             request.securityHeader,
-            [request, done](const std::string& body, const NXResponseHeaderInfo& header) {
-                Reply reply = readReply(body, request);
+            [request](Expected<AFNetworkCore::Reply> answer) -> Reply {
+                if (!answer)
+                    return readFailure(answer.error(), request);
+                Reply reply = readReply(answer->body, request);
+                const NXResponseHeaderInfo& header = answer->header;
                 if (reply && header.uid() > 0 && header.sid() && !header.sid()->empty())
                     reply->session = std::make_pair(std::to_string(header.uid()), *header.sid());
-                done(std::move(reply));
+                return reply;
             },
-            failed);
+            std::move(done));
     }
     task->resume();
     return task;

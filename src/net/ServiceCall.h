@@ -61,7 +61,12 @@ Reply readReply(const std::string& body, const ServiceRequest& request);
 // stays as the session reported it.
 NSError readFailure(const NSError& error, const ServiceRequest& request);
 
-// Sends the call (already started) and hands over the accepted envelope or the failure.
+// What a transfer's outcome stands for: the envelope of its body, or the failure (readFailure) of a
+// transfer that failed.
+Reply readBody(const Expected<std::string>& body, const ServiceRequest& request);
+
+// Sends the call (already started) and hands over the accepted envelope or the failure, on the main
+// queue; the reply is read off the main thread.
 std::shared_ptr<NSURLSessionDataTask> send(const ServiceRequest& request, std::function<void(Reply reply)> done);
 
 // Sends the call; an accepted envelope (with the session its reply header names) is decoded by

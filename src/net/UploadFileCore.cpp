@@ -96,12 +96,15 @@ void UploadFileCore::uploadFile(const std::string& bytes, const std::string& fil
     NSURLRequest request = requestForFile(bytes, fileType, kTimeoutInterval);
     const FileKind kind = kindForType(fileType);
     NSLog(topStringWithMimeType(kind.contentType, kind.fileName) + "\n" + bottomString());
-    auto task = NSURLSession::sharedSession().dataTaskWithRequest(
+    // The answer is read off the main thread.
+    auto task = NSURLSession::sharedSession().dataTaskWithRequest<Expected<std::string>>(
         std::move(request),
-        [self = shared_from_this(), done = std::move(done)](const std::string& body, const NSHTTPURLResponse*,
-                                                            const std::optional<NSError>& error) {
+        [](std::string body, const NSHTTPURLResponse*, const std::optional<NSError>& error) {
+            return storedPathOf(body, error);
+        },
+        [self = shared_from_this(), done = std::move(done)](Expected<std::string> path) {
             if (done)
-                done(storedPathOf(body, error));
+                done(std::move(path));
         });
     task->resume();
 }

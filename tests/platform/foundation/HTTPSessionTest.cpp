@@ -476,6 +476,68 @@ TEST_F(HTTPSessionTest, CancelCompletesOnceWithCancelled)
     EXPECT_EQ(runningTask->state(), NSURLSessionDataTask::State::Completed);
 }
 
+// A reading task's reply is read off the main thread, and its completion gets what was read on the
+// main thread; one cancelled while its reply is read completes once, as cancelled, and what was
+// read is dropped.
+TEST_F(HTTPSessionTest, AReadingTasksReplyIsReadOffTheMainThread)
+{
+    const std::string large(1 << 20, 'x');
+    server.Get("/large",
+               [&](const httplib::Request&, httplib::Response& res) { res.set_content(large, "text/plain"); });
+    struct Read {
+        size_t bytes = 0;
+        bool onMainThread = true;
+        std::optional<long> error;
+    };
+    for (const bool cancelWhileRead : {false, true}) {
+        SCOPED_TRACE(cancelWhileRead ? "cancelled while read" : "read");
+        Gate reading;
+        std::atomic<bool> readStarted{false};
+        int calls = 0;
+        Read got;
+        bool completedOnMainThread = false;
+        auto task = session->dataTaskWithRequest<Read>(
+            request("GET", "/large"),
+            [&](std::string body, const NSHTTPURLResponse*, const std::optional<NSError>& error) {
+                Read read{body.size(), NSRunLoop::mainRunLoop().isMainThread(), std::nullopt};
+                if (error)
+                    read.error = error->code;
+                else {
+                    readStarted = true;
+                    reading.wait();
+                }
+                return read;
+            },
+            [&](Read read) {
+                ++calls;
+                got = read;
+                completedOnMainThread = NSRunLoop::mainRunLoop().isMainThread();
+            });
+        task->resume();
+        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(kPatience);
+        while (!readStarted && std::chrono::steady_clock::now() < until)
+            NSRunLoop::mainRunLoop().runOnce(0.001);
+        ASSERT_TRUE(readStarted) << "the reply never came";
+        if (cancelWhileRead)
+            task->cancel();
+        NSRunLoop::mainRunLoop().drain();
+        EXPECT_EQ(calls, cancelWhileRead ? 1 : 0) << "the main loop turns while the reply is read";
+        reading.open();
+        letRepliesArrive();
+        EXPECT_EQ(calls, 1);
+        EXPECT_TRUE(completedOnMainThread);
+        EXPECT_EQ(task->state(), NSURLSessionDataTask::State::Completed);
+        if (cancelWhileRead) {
+            EXPECT_EQ(got.error, NSURLErrorCancelled);
+            EXPECT_EQ(got.bytes, 0u);
+        } else {
+            EXPECT_FALSE(got.error);
+            EXPECT_EQ(got.bytes, large.size());
+            EXPECT_FALSE(got.onMainThread);
+        }
+    }
+}
+
 TEST_F(HTTPSessionTest, DestroyingASessionCancelsWhatItStillHolds)
 {
     std::atomic<int> hits{0};

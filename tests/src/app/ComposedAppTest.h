@@ -195,7 +195,9 @@ protected:
         return field;
     }
     // The left card of the first row of the 保障 tab, once the products have arrived.
-    std::shared_ptr<UIView> firstProductCard()
+    std::shared_ptr<UIView> firstProductCard() { return productCardOfFirstRow(true); }
+    // The left or right card of the first row of the 保障 tab, once the products have arrived.
+    std::shared_ptr<UIView> productCardOfFirstRow(bool left)
     {
         std::shared_ptr<UIView> card;
         waitFor([&] {
@@ -203,7 +205,7 @@ protected:
             auto cards = findAll<UIView>([&](UIView& v) {
                 const CGRect f = v.convertRectToView(v.bounds(), window.get());
                 return std::string(v.typeName()) == "RecommendInsuranceView" && CGRectGetMidY(f) < 500 &&
-                       CGRectGetMidX(f) < 187 && v.window();
+                       (CGRectGetMidX(f) < 187) == left && v.window();
             });
             card = cards.empty() ? nullptr : cards.front();
             return card != nullptr;

@@ -1,0 +1,65 @@
+// A reply of megabytes, through both request cores: it is read off the main thread, so the main run
+// loop keeps turning while it arrives and is read, and the call answers once, with its payload.
+#include "MainLoopGaps.h"
+#include "PlatformTest.h"
+#include "StubServer.h"
+
+#include "net/ServiceCall.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace {
+
+class LargeReplyTest : public PlatformTest, public ::testing::WithParamInterface<RequestCore> {};
+
+TEST_P(LargeReplyTest, TheMainLoopKeepsTurningWhileTheReplyIsRead)
+{
+    std::string page;
+    for (int i = 0; i < 200000; ++i)
+        page += "保障 plan text ";
+    const std::string body =
+        nlohmann::json{{"resultCode", "0"}, {"resultMsg", ""}, {"msg", {{"plans", {page, page}}}}}.dump();
+    StubServer stub([&](const httplib::Request&, httplib::Response& response) {
+        response.set_header("x-travonix-res", "0/0/0//0");
+        response.set_content(body, "application/json");
+    });
+    ServiceRequest request;
+    request.url = stub.url("/travonix/plans");
+    request.core = GetParam();
+    int calls = 0;
+    std::optional<Expected<size_t>> answer;
+    RepeatingTimerGaps timer;
+    ServiceCall::callForPayload<size_t>(
+        request,
+        [](nlohmann::json payload) -> Expected<size_t> {
+            return payload["plans"][0].get_ref<const std::string&>().size() +
+                   payload["plans"][1].get_ref<const std::string&>().size();
+        },
+        [&](Expected<size_t> reply) {
+            ++calls;
+            answer = std::move(reply);
+        });
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(kPatience);
+    while (!answer && std::chrono::steady_clock::now() < until) {
+        NSRunLoop::mainRunLoop().runOnce(0.005);
+        clock->advance(0.01);
+    }
+    ASSERT_TRUE(answer) << "the call never answered";
+    ASSERT_TRUE(*answer) << answer->error().localizedDescription;
+    EXPECT_EQ(**answer, 2 * page.size());
+    letRepliesArrive();
+    EXPECT_EQ(calls, 1);
+    EXPECT_GT(timer.firings(), 0);
+    EXPECT_LT(timer.longest(), 50) << "the longest gap between two firings of the timer, in ms";
+}
+
+INSTANTIATE_TEST_SUITE_P(BothCores, LargeReplyTest, ::testing::Values(RequestCore::Newer, RequestCore::Older),
+                         [](const auto& info) { return info.param == RequestCore::Newer ? "Newer" : "Older"; });
+
+} // namespace
