@@ -1,6 +1,7 @@
 #include "SandboxState.h"
 
 #include "Digest.h"
+#include "SandboxCommitter.h"
 
 #include <algorithm>
 #include <atomic>
@@ -223,7 +224,7 @@ void SandboxState::usersChanged(const Slot& slot, const SandboxStoreFile::Change
 
 void SandboxState::letGoOfUsers()
 {
-    if (!m_file || m_keptUsers.size() <= m_mostUsersKept || !m_file->isWritten(m_keptFloor))
+    if (!m_file || m_keptUsers.size() <= m_mostUsersKept || !m_file->committer().isDone(m_keptFloor))
         return;
     // From the least recently reached on, a bounded number of them looked at each time.
     size_t over = m_keptUsers.size() - m_mostUsersKept;
@@ -232,7 +233,7 @@ void SandboxState::letGoOfUsers()
         --at;
         const std::string user = *at;
         const KeptUser& kept = m_keptUsers.at(user);
-        if (m_reachedUsers.count(user) || !m_file->isWritten(kept.ticket))
+        if (m_reachedUsers.count(user) || !m_file->committer().isDone(kept.ticket))
             continue;
         for (const auto& [store, table] : kept.tables)
             if (const auto slot = m_byName.find(store); slot != m_byName.end() && slot->second->forgetRows)
@@ -600,10 +601,10 @@ uint64_t SandboxState::commit()
         // Nothing to write: what it read of changes handed over before is waited for, unless those
         // failed (then the stores were read again before it ran).
         std::string failure;
-        return m_file->failed(m_reachedTicket, failure) ? 0 : std::exchange(m_reachedTicket, 0);
+        return m_file->committer().failed(m_reachedTicket, failure) ? 0 : std::exchange(m_reachedTicket, 0);
     }
     m_reachedTicket = 0;
-    const uint64_t ticket = m_file->hand(std::move(changes), std::move(stores));
+    const uint64_t ticket = m_file->committer().hand(std::move(changes), std::move(stores));
     for (Slot* slot : changedSlots)
         slot->ticket = ticket;
     if (coreChanged)
@@ -622,13 +623,13 @@ uint64_t SandboxState::commit()
 bool SandboxState::waitUntilWritten(uint64_t ticket) const
 {
     std::string error;
-    return !m_file || ticket == 0 || m_file->waitFor(ticket, error);
+    return !m_file || ticket == 0 || m_file->committer().waitFor(ticket, error);
 }
 
 void SandboxState::whenWritten(uint64_t ticket, std::function<void()> done) const
 {
     if (m_file && ticket != 0)
-        m_file->whenWritten(ticket, std::move(done));
+        m_file->committer().whenWritten(ticket, std::move(done));
     else
         done();
 }
@@ -636,14 +637,14 @@ void SandboxState::whenWritten(uint64_t ticket, std::function<void()> done) cons
 void SandboxState::awaitCommit(uint64_t ticket) const
 {
     std::string error;
-    if (m_file && ticket != 0 && !m_file->waitFor(ticket, error))
+    if (m_file && ticket != 0 && !m_file->committer().waitFor(ticket, error))
         throw SandboxStoreError("the sandbox store in " + m_file->folder() + " cannot keep a change: " + error);
 }
 
 void SandboxState::throwIfFailed(uint64_t ticket) const
 {
     std::string error;
-    if (m_file && ticket != 0 && m_file->failed(ticket, error))
+    if (m_file && ticket != 0 && m_file->committer().failed(ticket, error))
         throw SandboxStoreError("the sandbox store in " + m_file->folder() + " cannot keep a change: " + error);
 }
 
@@ -651,7 +652,7 @@ void SandboxState::recoverFailedCommit()
 {
     if (!m_file)
         return;
-    const auto stores = m_file->takeFailure();
+    const auto stores = m_file->committer().takeFailure();
     if (!stores)
         return;
     // A store whose changes were not written is read again from its rows when next reached.
@@ -687,7 +688,7 @@ void SandboxState::rollback()
         return;
     }
     // What is read again from the file must hold every change handed over before.
-    waitUntilWritten(m_file->lastTicket());
+    waitUntilWritten(m_file->committer().lastTicket());
     recoverFailedCommit();
     // A store that changed is read again from its rows when next reached.
     for (auto it = m_stores.begin(); it != m_stores.end();) {
