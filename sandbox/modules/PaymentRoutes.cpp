@@ -88,7 +88,7 @@ std::optional<SandboxReply> tripOrderRefusal(SandboxState& state, const json* or
         return SandboxReply::failure("702", "订单已支付或已退票,无法支付");
     if (sandboxText(*order, "date") < state.clock().today() || state.store<FlightOrderStore>().lapsed(*order))
         return SandboxReply::failure("701", "订单已失效");
-    if (FlightSchedule::departed(state, sandboxText(*order, "date"), sandboxText(*order, "dettime")))
+    if (FlightSchedule::departed(state.clock(), sandboxText(*order, "date"), sandboxText(*order, "dettime")))
         return SandboxReply::failure("702", "航班已起飞,无法支付");
     if (sandboxCents(sandboxText(*order, "totalprice")) != cents)
         return SandboxReply::failure("702", "支付金额与订单金额不符");
@@ -203,7 +203,9 @@ SandboxReply doalipayRequest(const SandboxRequest& request, SandboxState& state)
     return signPayment(request, state, "alipay");
 }
 
-SandboxReply queryPayResult(const SandboxRequest& request, SandboxState& state)
+// Whether the caller's orders are paid, from what is committed: a trip order once it is no longer
+// unpaid (paid, or its refund asked for); another user's order is as unknown as none, and unpaid.
+SandboxReply queryPayResult(const SandboxRequest& request, const SandboxReadView& view)
 {
     if (!isSignedIn(request.userId))
         return SandboxReply::notSignedIn();
@@ -212,15 +214,16 @@ SandboxReply queryPayResult(const SandboxRequest& request, SandboxState& state)
         return SandboxReply::failure("1", "支付参数不正确");
     bool paid = true;
     for (const auto& number : *numbers) {
-        json* order = orderNumbered(state, request, number);
-        if (!order) {
-            // A trip order counts as paid once it is no longer unpaid (paid, or its refund asked for).
-            const json* trip = tripOrderOf(state, request, number);
-            paid = paid && trip && !tripOrderUnpaid(*trip);
+        auto order = view.row(OrderStore::kStoreName, "orders", number,
+                              [](const std::string& key, const json& body) { OrderStore::checkRow(key, body); });
+        if (order && sandboxText(*order, "userId") == request.userId) {
+            OrderStore::moveOn(*order, view.clock().today());
+            const auto current = stateOf(*order);
+            paid = paid && current != PolicyState::Unpaid && !(current && OrderStates::isSurrendered(*current));
             continue;
         }
-        const auto current = order ? stateOf(*order) : std::nullopt;
-        paid = paid && order && current != PolicyState::Unpaid && !(current && OrderStates::isSurrendered(*current));
+        const auto trip = FlightOrderStore::committedOrder(view, number);
+        paid = paid && trip && sandboxText(*trip, "userid") == request.userId && !tripOrderUnpaid(*trip);
     }
     return SandboxReply::ok({{"paid", paid}});
 }
@@ -309,7 +312,7 @@ void addRoutes(SandboxServer& server)
 {
     server.addSignedEndpointForKey("doWeChatRequest", doWeChatRequest);
     server.addSignedEndpointForKey("doalipayRequest", doalipayRequest);
-    server.addSignedEndpointForKey("queryPayResult", queryPayResult);
+    server.addReaderEndpointForKey("queryPayResult", queryPayResult);
     server.addPlainEndpoint(PaymentProvider::kAlipayNotifyPath, noticeEndpoint(alipayNoticeHolds));
     server.addPlainEndpoint(PaymentProvider::kWeChatNotifyPath, noticeEndpoint(weChatNoticeHolds));
 }

@@ -6,61 +6,41 @@
 
 bool SandboxLimits::take(const std::vector<Limit>& limits)
 {
-    const double now = m_state.clock().now();
-    for (const auto& limit : limits) {
-        auto& uses = m_uses[limit.key];
-        m_state.changed(kStoreName, "uses", limit.key);
-        double longest = 0;
-        for (const auto& rule : limit.rules)
-            longest = std::max(longest, rule.seconds);
-        // Uses older than the longest span count for nothing any more.
-        uses.erase(uses.begin(),
-                   std::find_if(uses.begin(), uses.end(), [&](double when) { return when > now - longest; }));
-        for (const auto& rule : limit.rules) {
-            const auto recent =
-                std::count_if(uses.begin(), uses.end(), [&](double when) { return when > now - rule.seconds; });
-            if (static_cast<size_t>(recent) >= rule.most)
-                return false;
-        }
-    }
-    for (const auto& limit : limits)
-        m_uses[limit.key].push_back(now);
-    return true;
+    changed(limits);
+    return m_uses.take(limits, m_state.clock().now());
 }
 
 bool SandboxLimits::allows(const std::vector<Limit>& limits)
 {
-    if (!take(limits))
-        return false;
-    // take() counted one use of each key: not this time.
-    for (const auto& limit : limits)
-        m_uses[limit.key].pop_back();
-    return true;
+    changed(limits);
+    return m_uses.allows(limits, m_state.clock().now());
 }
 
 void SandboxLimits::count(const std::vector<Limit>& limits)
 {
-    const double now = m_state.clock().now();
-    for (const auto& limit : limits) {
-        m_uses[limit.key].push_back(now);
+    changed(limits);
+    m_uses.count(limits, m_state.clock().now());
+}
+
+void SandboxLimits::changed(const std::vector<Limit>& limits)
+{
+    for (const auto& limit : limits)
         m_state.changed(kStoreName, "uses", limit.key);
-    }
 }
 
 void SandboxLimits::eachRow(const std::string&, const SandboxRowVisitor& visit) const
 {
-    for (const auto& [key, uses] : m_uses)
+    for (const auto& [key, uses] : m_uses.all())
         visit(key, {{"uses", uses}});
 }
 
 std::optional<nlohmann::json> SandboxLimits::row(const std::string&, const std::string& key) const
 {
-    const auto found = m_uses.find(key);
-    return found == m_uses.end() ? std::nullopt
-                                 : std::optional<nlohmann::json>(nlohmann::json{{"uses", found->second}});
+    const auto* uses = m_uses.of(key);
+    return uses ? std::optional<nlohmann::json>(nlohmann::json{{"uses", *uses}}) : std::nullopt;
 }
 
 void SandboxLimits::loadRow(const std::string&, const std::string& key, const nlohmann::json& body)
 {
-    m_uses[key] = body.at("uses").get<std::vector<double>>();
+    m_uses.set(key, body.at("uses").get<std::vector<double>>());
 }

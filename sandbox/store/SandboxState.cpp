@@ -427,10 +427,17 @@ SandboxStoreFile::Row SandboxState::fileRow(const SandboxTable& table, const std
     if (body) {
         row.body = withoutAddress(rowText(*body));
         row.user = table.keyedByUser ? key : sandboxColumnText(*body, table.userField);
-        for (const auto& field : table.lookupFields)
-            row.lookup += (row.lookup.empty() ? "" : "/") + sandboxColumnText(*body, field);
+        row.lookup = lookupOf(table, *body);
     }
     return row;
+}
+
+std::string SandboxState::lookupOf(const SandboxTable& table, const nlohmann::json& body)
+{
+    std::string lookup;
+    for (const auto& field : table.lookupFields)
+        lookup += (lookup.empty() ? "" : "/") + sandboxColumnText(body, field);
+    return lookup;
 }
 
 void SandboxState::rowChanges(Slot& slot, SandboxStoreFile::Changes& changes)
@@ -518,6 +525,23 @@ nlohmann::json SandboxState::rowBody(const std::string& text) const
 void SandboxState::eachRowOfUser(const std::string& store, const std::string& table, const std::string& user,
                                  const SandboxRowVisitor& each) const
 {
+    eachRowWhere(store, table, each, [&](const SandboxTable& kind, const std::string& key, const nlohmann::json& body) {
+        return (kind.keyedByUser ? key : sandboxColumnText(body, kind.userField)) == user;
+    });
+}
+
+void SandboxState::eachRowWithLookup(const std::string& store, const std::string& table, const std::string& lookup,
+                                     const SandboxRowVisitor& each) const
+{
+    eachRowWhere(store, table, each, [&](const SandboxTable& kind, const std::string&, const nlohmann::json& body) {
+        return lookupOf(kind, body) == lookup;
+    });
+}
+
+void SandboxState::eachRowWhere(
+    const std::string& store, const std::string& table, const SandboxRowVisitor& each,
+    const std::function<bool(const SandboxTable&, const std::string&, const nlohmann::json&)>& holds) const
+{
     const auto slot = m_byName.find(store);
     if (slot == m_byName.end())
         return;
@@ -527,7 +551,7 @@ void SandboxState::eachRowOfUser(const std::string& store, const std::string& ta
     if (kind == tables.end())
         return;
     slot->second->each(table, [&](const std::string& key, const nlohmann::json& body) {
-        if ((kind->keyedByUser ? key : sandboxColumnText(body, kind->userField)) == user)
+        if (holds(*kind, key, body))
             each(key, body);
     });
 }
