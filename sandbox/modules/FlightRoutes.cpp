@@ -15,6 +15,7 @@
 #include "TripOrderPricing.h"
 
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <string>
 #include <variant>
@@ -85,27 +86,29 @@ SandboxReply airportNames(const SandboxRequest&, const SandboxReadView& view)
 
 // The seats a seat class has left on the flight: its count less those the open orders hold; an "A"
 // has plenty.
-std::optional<long> seatsLeft(SandboxState& state, const json& flight, const json& seat, const std::string& date)
+std::optional<long> seatsLeft(const json& seat, const std::map<std::string, size_t>& held)
 {
     const std::string status = sandboxText(seat, "seatStatus");
     if (status.empty() || status.find_first_not_of("0123456789") != std::string::npos)
         return std::nullopt;
-    const long held = static_cast<long>(
-        tripOrders(state).seatsHeld(date, sandboxText(flight, "flightNo"), sandboxText(seat, "seatCode")));
-    return std::max(0L, std::stol(status) - held);
+    const auto taken = held.find(sandboxText(seat, "seatCode"));
+    return std::max(0L, std::stol(status) - static_cast<long>(taken == held.end() ? 0 : taken->second));
 }
 
 // The reply of the flight query: the flight reply itself as JSON in the "msg" text. Each seat class
-// counts the seats left once the open orders' are taken.
-SandboxReply queryFlights(const SandboxRequest& request, SandboxState& state)
+// counts the seats left once the committed open orders' are taken.
+SandboxReply queryFlights(const SandboxRequest& request, const SandboxReadView& view)
 {
-    json flights = FlightSchedule::flightsBetween(state, request.param("orgAirportCode"),
-                                                  request.param("dstAirportCode"), request.param("date"));
+    const std::string date = request.param("date");
+    json flights = FlightSchedule::flightsBetween(view.sampleData(), view.clock(), request.param("orgAirportCode"),
+                                                  request.param("dstAirportCode"), date);
     if (flights.is_array())
-        for (auto& flight : flights)
+        for (auto& flight : flights) {
+            const auto held = FlightOrderStore::committedSeatsHeld(view, date, sandboxText(flight, "flightNo"));
             for (auto& seat : flight["seatItems"])
-                if (const auto left = seatsLeft(state, flight, seat, request.param("date")))
+                if (const auto left = seatsLeft(seat, held))
                     seat["seatStatus"] = std::to_string(*left);
+        }
     json reply;
     if (flights.is_null())
         reply = {{"returnCode", "F"}, {"returnMessage", "该日期暂无航班"}};
@@ -244,8 +247,10 @@ SandboxReply addOrder(const SandboxRequest& request, SandboxState& state)
     if (const auto* refusal = std::get_if<std::string>(&priced))
         return orderRefused(*refusal);
     const auto& price = std::get<TripOrderPrice>(priced);
-    if (const auto left = seatsLeft(state, price.flight, price.seat, date);
-        left && *left < static_cast<long>(passengers.size()))
+    const std::string seatCode = sandboxText(price.seat, "seatCode");
+    const std::map<std::string, size_t> held = {
+        {seatCode, tripOrders(state).seatsHeld(date, sandboxText(price.flight, "flightNo"), seatCode)}};
+    if (const auto left = seatsLeft(price.seat, held); left && *left < static_cast<long>(passengers.size()))
         return orderRefused("该舱位余票不足");
     if (request.param("totalprice") != std::to_string(price.total))
         return orderRefused("订单金额不正确");
@@ -340,7 +345,7 @@ SandboxReply refundTickets(const SandboxRequest& request, SandboxState& state)
         return SandboxReply::failure("1", "订单不存在");
     if (OrderStates::tripOrderState(*order) != TripOrderState::Paid)
         return SandboxReply::failure("1", "该订单不能退票");
-    if (FlightSchedule::departed(state, sandboxText(*order, "date"), sandboxText(*order, "dettime")))
+    if (FlightSchedule::departed(state.clock(), sandboxText(*order, "date"), sandboxText(*order, "dettime")))
         return SandboxReply::failure("1", "航班已起飞,无法退票");
     const std::string reason = request.param("actionType");
     if (reason.empty() || reason.find_first_not_of("0123456789") != std::string::npos)
@@ -354,7 +359,7 @@ void addRoutes(SandboxServer& server)
     server.addReaderEndpointForKey("getFlightLocationPort", flightCities);
     server.addReaderEndpoint("/flightMessage/selectflightlzm", airlineNames);
     server.addReaderEndpoint("/flightMessage/selectfiguretwo", airportNames);
-    server.addSignedEndpoint("/flightMessage/allFlightMessageByAV3", queryFlights);
+    server.addReaderEndpoint("/flightMessage/allFlightMessageByAV3", queryFlights);
     server.addReaderEndpoint("/guaranteeProduct/getAirProduct", airProducts);
     using SandboxStoredTexts::Kind;
     server.addSignedEndpoint("/flightMessage/addorder", SandboxStoredTexts::checked({{"linkPhone", Kind::Mobile},

@@ -56,9 +56,10 @@ json scheduleSeat(const char* code, const char* cabin, const char* discount, lon
                 {"policyData", json::array({json{{"policyId", policyId}}})}};
 }
 
-const json* routeBetween(SandboxState& state, const std::string& fromCity, const std::string& toCity, bool& reversed)
+const json* routeBetween(const SandboxSampleData& data, const std::string& fromCity, const std::string& toCity,
+                         bool& reversed)
 {
-    for (const auto& route : state.data("flights/routes")) {
+    for (const auto& route : data.data("flights/routes")) {
         const std::string from = sandboxText(route, "from");
         const std::string to = sandboxText(route, "to");
         if (from == fromCity && to == toCity) {
@@ -73,33 +74,32 @@ const json* routeBetween(SandboxState& state, const std::string& fromCity, const
     return nullptr;
 }
 
-bool dayInScheduleWindow(SandboxState& state, const std::string& date)
+bool dayInScheduleWindow(const SandboxClock& clock, const std::string& date)
 {
     // "yyyy-MM-dd" texts order as their days.
-    return date.size() == 10 && date >= state.clock().today() &&
-           date <= state.clock().date(FlightSchedule::kDaysAhead - 1);
+    return date.size() == 10 && date >= clock.today() && date <= clock.date(FlightSchedule::kDaysAhead - 1);
 }
 
 } // namespace
 
 namespace FlightSchedule {
 
-bool departed(SandboxState& state, const std::string& date, const std::string& time)
+bool departed(const SandboxClock& clock, const std::string& date, const std::string& time)
 {
-    const std::string today = state.clock().today();
+    const std::string today = clock.today();
     if (date != today)
         return date < today;
     std::string digits;
     for (char c : time)
         if (c >= '0' && c <= '9')
             digits += c;
-    return digits.size() != 4 || digits <= state.clock().date(0, "%H%M");
+    return digits.size() != 4 || digits <= clock.date(0, "%H%M");
 }
 
-std::vector<std::string> airportsOfCity(SandboxState& state, const std::string& city)
+std::vector<std::string> airportsOfCity(const SandboxSampleData& data, const std::string& city)
 {
     std::vector<std::string> codes;
-    for (const auto& record : state.data("flights/cities"))
+    for (const auto& record : data.data("flights/cities"))
         if (sandboxText(record, "city") == city)
             codes.push_back(sandboxText(record, "szm"));
     return codes;
@@ -108,12 +108,18 @@ std::vector<std::string> airportsOfCity(SandboxState& state, const std::string& 
 json flightsBetween(SandboxState& state, const std::string& fromCity, const std::string& toCity,
                     const std::string& date)
 {
-    if (!dayInScheduleWindow(state, date))
+    return flightsBetween(state.sampleData(), state.clock(), fromCity, toCity, date);
+}
+
+json flightsBetween(const SandboxSampleData& data, const SandboxClock& clock, const std::string& fromCity,
+                    const std::string& toCity, const std::string& date)
+{
+    if (!dayInScheduleWindow(clock, date))
         return nullptr;
     bool reversed = false;
-    const json* route = routeBetween(state, fromCity, toCity, reversed);
-    const auto fromAirports = airportsOfCity(state, fromCity);
-    const auto toAirports = airportsOfCity(state, toCity);
+    const json* route = routeBetween(data, fromCity, toCity, reversed);
+    const auto fromAirports = airportsOfCity(data, fromCity);
+    const auto toAirports = airportsOfCity(data, toCity);
     json flights = json::array();
     if (!route || fromAirports.empty() || toAirports.empty())
         return flights;
@@ -135,7 +141,7 @@ json flightsBetween(SandboxState& state, const std::string& fromCity, const std:
         const long arrival = (departure + travel) % (24 * 60);
         const std::string departureText =
             std::to_string(100 + departure / 60).substr(1) + std::to_string(100 + departure % 60).substr(1);
-        if (departed(state, date, departureText))
+        if (departed(clock, date, departureText))
             continue;
         const bool fareAsText = airline == "HO";
         const std::string policyId = "P" + std::to_string(hash % 100000);

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+class SandboxClock;
+class SandboxSampleData;
 class SandboxState;
 
 // The flights of a route on a day, made from the route table (data/flights/routes.json) the same way
@@ -18,14 +20,16 @@ namespace FlightSchedule {
 inline constexpr int kDaysAhead = static_cast<int>(kBookableDays);
 
 // Whether a departure at "HH:mm" (or "HHmm") on a "yyyy-MM-dd" day has left by the sandbox's clock.
-bool departed(SandboxState& state, const std::string& date, const std::string& time);
+bool departed(const SandboxClock& clock, const std::string& date, const std::string& time);
 
 // The flight records (the query reply's "flights") between two city names on a "yyyy-MM-dd" day;
 // an empty list for a route the table lacks; nothing (null) for a day outside the window.
+nlohmann::json flightsBetween(const SandboxSampleData& data, const SandboxClock& clock, const std::string& fromCity,
+                              const std::string& toCity, const std::string& date);
 nlohmann::json flightsBetween(SandboxState& state, const std::string& fromCity, const std::string& toCity,
                               const std::string& date);
 
 // The airport codes of a city name, from data/flights/cities.json.
-std::vector<std::string> airportsOfCity(SandboxState& state, const std::string& city);
+std::vector<std::string> airportsOfCity(const SandboxSampleData& data, const std::string& city);
 
 } // namespace FlightSchedule

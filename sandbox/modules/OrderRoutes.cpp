@@ -9,6 +9,7 @@
 #include "PeopleStore.h"
 #include "PolicyDocuments.h"
 #include "SandboxLimits.h"
+#include "SandboxMemoryLimits.h"
 #include "SandboxPaging.h"
 #include "SandboxPersonNames.h"
 #include "SandboxPurchaseRules.h"
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -174,9 +176,9 @@ SandboxReply deletePolicy(const SandboxRequest& request, SandboxState& state)
 
 // The sample policy a code printed on the sample policy pictures stands for (data/orders/
 // printedPolicies.json), or null: each code answers a sample policy of its own, never a person's order.
-const json* printedPolicy(SandboxState& state, const std::string& content)
+const json* printedPolicy(const SandboxReadView& view, const std::string& content)
 {
-    for (const auto& policy : sandboxField(state.data("orders/printedPolicies"), "policies"))
+    for (const auto& policy : sandboxField(view.data("orders/printedPolicies"), "policies"))
         if (!content.empty() && sandboxText(policy, "code") == content)
             return &policy;
     return nullptr;
@@ -197,9 +199,9 @@ json policyCheckAnswer(const std::string& name, const std::string& docNo, const 
 
 // The answer for a printed sample: issued for cover from its "startDay" (days from today) for its
 // "days", in the state those dates give it today.
-json printedPolicyAnswer(SandboxState& state, const json& sample)
+json printedPolicyAnswer(const SandboxReadView& view, const json& sample)
 {
-    const auto& clock = state.clock();
+    const auto& clock = view.clock();
     const int startDay = static_cast<int>(sandboxWholeNumber(sandboxField(sample, "startDay")));
     const int days = static_cast<int>(sandboxWholeNumber(sandboxField(sample, "days")));
     const std::string start = clock.date(startDay);
@@ -211,20 +213,38 @@ json printedPolicyAnswer(SandboxState& state, const json& sample)
 constexpr size_t kPolicyChecksAMinute = 10;
 constexpr size_t kPolicyChecksAnHour = 60;
 
-SandboxReply checkByQRcode(const SandboxRequest& request, SandboxState& state)
+// The order (moved on by today) and insured person of an electronic policy number, as committed.
+std::optional<std::pair<json, json>> committedPolicy(const SandboxReadView& view, const std::string& epolicyno)
+{
+    if (epolicyno.empty())
+        return std::nullopt;
+    const auto policy = view.row(OrderStore::kStoreName, "policies", epolicyno);
+    auto order = policy ? view.row(OrderStore::kStoreName, "orders", sandboxText(*policy, "policyNo"),
+                                   [](const std::string& key, const json& body) { OrderStore::checkRow(key, body); })
+                        : std::nullopt;
+    if (!order)
+        return std::nullopt;
+    OrderStore::moveOn(*order, view.clock().today());
+    for (const auto& person : sandboxField(*order, "users"))
+        if (sandboxText(person, "epolicyno") == epolicyno)
+            return std::make_pair(*order, person);
+    return std::nullopt;
+}
+
+SandboxReply checkByQRcode(SandboxMemoryLimits& checks, const SandboxRequest& request, const SandboxReadView& view)
 {
     // Anyone may check a policy, but not fast enough to guess numbers.
-    if (!state.store<SandboxLimits>().take(
-            {{"policy-check:" + request.remoteAddress, {{60, kPolicyChecksAMinute}, {3600, kPolicyChecksAnHour}}}}))
+    if (!checks.take(
+            {{"policy-check:" + request.remoteAddress, {{60, kPolicyChecksAMinute}, {3600, kPolicyChecksAnHour}}}},
+            view.clock().now()))
         return SandboxReply::failure("1", "查询过于频繁，请稍后再试");
-    if (const json* sample = printedPolicy(state, request.param("content")))
-        return SandboxReply::ok(printedPolicyAnswer(state, *sample));
+    if (const json* sample = printedPolicy(view, request.param("content")))
+        return SandboxReply::ok(printedPolicyAnswer(view, *sample));
     // The insured person whose policy the scanned code names by its own electronic policy number.
-    const auto found = orders(state).findPolicy(request.param("content"));
+    const auto found = committedPolicy(view, request.param("content"));
     if (!found)
         return SandboxReply::ok({{"resultCode", "3"}, {"resultMsg", "未查询到该保单信息"}});
-    const json& order = *found->first;
-    const json& person = *found->second;
+    const auto& [order, person] = *found;
     return SandboxReply::ok(
         policyCheckAnswer(sandboxText(person, "name"),
                           sandboxText(person, "passportcode").empty() ? sandboxText(person, "docNo")
@@ -455,7 +475,12 @@ void addRoutes(SandboxServer& server)
     server.addReaderEndpoint("/policy/policyDetial", policyDetail);
     server.addSignedEndpoint("/policy/surrender", surrender);
     server.addSignedEndpoint("/policy/deletePolicy", deletePolicy);
-    server.addSignedEndpoint("/policyCheck/checkByQRcode", checkByQRcode);
+    // Its counts are kept in memory: a check writes nothing.
+    server.addReaderEndpoint(
+        "/policyCheck/checkByQRcode",
+        [checks = std::make_shared<SandboxMemoryLimits>()](const SandboxRequest& request, const SandboxReadView& view) {
+            return checkByQRcode(*checks, request, view);
+        });
     server.addSignedEndpointForKey("createLocalOrder", SandboxStoredTexts::checked(orderTexts(), createOrder));
     server.addSignedEndpoint("/policy/updateOrder", SandboxStoredTexts::checked(orderTexts(), updateOrder));
     registerPolicyDocuments(server);

@@ -1,9 +1,9 @@
 #include "PolicyDocuments.h"
 
-#include "Digest.h"
 #include "PropertyList.h"
 
 #include "OrderStore.h"
+#include "PolicyLinks.h"
 #include "SandboxReplyMemo.h"
 #include "SandboxServer.h"
 #include "SandboxText.h"
@@ -129,22 +129,6 @@ std::optional<IssuedPolicy> findIssuedPolicy(SandboxState& state, const std::str
     if (!orderState || !OrderStates::isIssued(*orderState))
         return std::nullopt;
     return IssuedPolicy{*found->first, *found->second};
-}
-
-namespace {
-
-// The token of a policy's address: a digest of its number and a secret the server made once and
-// keeps with its state, so that a link stays good across restarts.
-std::string policyToken(SandboxState& state, const std::string& epolicyno)
-{
-    return md5Hex(state.secret("policyLinks") + "/" + epolicyno);
-}
-
-} // namespace
-
-std::string policyDocumentURL(SandboxState& state, const std::string& baseURL, const std::string& epolicyno)
-{
-    return baseURL + "/travonixweb/policies/" + policyToken(state, epolicyno) + "/" + epolicyno + ".pdf";
 }
 
 void registerPolicyDocuments(SandboxServer& server)

@@ -9,13 +9,8 @@ class SandboxServer;
 class SandboxState;
 
 // Electronic policies: every issued insured person's policy is served as a real PDF file at its
-// "epolicyurl", "/travonixweb/policies/<epolicyno>.pdf". Unknown or not yet issued numbers are 404.
+// "epolicyurl" (PolicyLinks.h). Unknown or not yet issued numbers are 404.
 void registerPolicyDocuments(SandboxServer& server);
-
-// The address at which the policy numbered `epolicyno` is served. It carries a token that only this
-// server makes (from a secret kept with its state), so that a policy cannot be fetched by guessing
-// its number, and a link stays good after a restart.
-std::string policyDocumentURL(SandboxState& state, const std::string& baseURL, const std::string& epolicyno);
 
 // The PDF of one electronic policy (the order record and the insured person record it names), its
 // texts as text, with the customer-service number when one is given.

@@ -102,6 +102,11 @@ void FlightOrderStore::newestFirst(std::vector<nlohmann::json>& orders)
     });
 }
 
+std::optional<nlohmann::json> FlightOrderStore::committedOrder(const SandboxReadView& view, const std::string& orderId)
+{
+    return view.row(kStoreName, "orders", orderId, checkRow);
+}
+
 nlohmann::json* FlightOrderStore::find(const std::string& orderId)
 {
     std::string owner;
@@ -149,10 +154,15 @@ size_t FlightOrderStore::remove(const std::string& userId, const std::vector<std
 
 bool FlightOrderStore::lapsed(const nlohmann::json& order) const
 {
+    return lapsedAt(order, m_state.clock().now());
+}
+
+bool FlightOrderStore::lapsedAt(const nlohmann::json& order, double now)
+{
     // An order of no known time of making is not counted out.
     const bool made = order.contains("creattime");
     return OrderStates::tripOrderState(order) == TripOrderState::Unpaid && made &&
-           m_state.clock().now() - sandboxNumber(order["creattime"]) / 1000.0 >= kUnpaidHoldSeconds;
+           now - sandboxNumber(order["creattime"]) / 1000.0 >= kUnpaidHoldSeconds;
 }
 
 void FlightOrderStore::replace(nlohmann::json& order, const std::string& newerId)
@@ -163,10 +173,32 @@ void FlightOrderStore::replace(nlohmann::json& order, const std::string& newerId
     remove(sandboxText(order, "userid"), {id}); // `order` goes with it
 }
 
-bool FlightOrderStore::holdsSeats(const nlohmann::json& order) const
+bool FlightOrderStore::holdsSeats(const nlohmann::json& order, double now)
 {
     const auto status = OrderStates::tripOrderState(order);
-    return status == TripOrderState::Paid || (status == TripOrderState::Unpaid && !lapsed(order));
+    return status == TripOrderState::Paid || (status == TripOrderState::Unpaid && !lapsedAt(order, now));
+}
+
+// Whether an order of the flight and day holds its passengers' seats at `now`.
+bool FlightOrderStore::holdsSeatsOf(const nlohmann::json& order, const std::string& date,
+                                    const std::string& flightNumber, double now)
+{
+    return sandboxKeyIs(order, "date", date) && sandboxKeyIs(order, "flightnumber", flightNumber) &&
+           sandboxField(order, "flightuser").is_array() && holdsSeats(order, now);
+}
+
+std::map<std::string, size_t> FlightOrderStore::committedSeatsHeld(const SandboxReadView& view, const std::string& date,
+                                                                   const std::string& flightNumber)
+{
+    std::map<std::string, size_t> held;
+    const double now = view.clock().now();
+    view.rowsWithLookup(kStoreName, "orders", flightNumber + "/" + date,
+                        [&](const std::string& key, const nlohmann::json& body) {
+                            checkRow(key, body);
+                            if (holdsSeatsOf(body, date, flightNumber, now))
+                                held[sandboxText(body, "shippingspace")] += sandboxField(body, "flightuser").size();
+                        });
+    return held;
 }
 
 std::vector<const nlohmann::json*> FlightOrderStore::holdingOrders(const std::string& date,
@@ -176,10 +208,10 @@ std::vector<const nlohmann::json*> FlightOrderStore::holdingOrders(const std::st
     for (const auto& userId : m_state.usersWithLookup(kStoreName, "orders", flightNumber + "/" + date))
         ordersOfUser(userId);
     std::vector<const nlohmann::json*> holding;
+    const double now = m_state.clock().now();
     for (const auto& [userId, own] : m_byUser)
         for (const auto& order : own)
-            if (sandboxKeyIs(order, "date", date) && sandboxKeyIs(order, "flightnumber", flightNumber) &&
-                sandboxField(order, "flightuser").is_array() && holdsSeats(order))
+            if (holdsSeatsOf(order, date, flightNumber, now))
                 holding.push_back(&order);
     return holding;
 }

@@ -46,6 +46,8 @@ public:
     std::vector<nlohmann::json> ordersOf(const std::string& userId, TripOrderState status);
     static std::vector<nlohmann::json> committedOrdersOf(const SandboxReadView& view, const std::string& userId,
                                                          TripOrderState status);
+    // For readers: an order as committed; none when there is no such order.
+    static std::optional<nlohmann::json> committedOrder(const SandboxReadView& view, const std::string& orderId);
     nlohmann::json* find(const std::string& orderId);
     // Keeps a new order under a fresh id; answers the id.
     std::string add(nlohmann::json order);
@@ -63,8 +65,13 @@ public:
     void replace(nlohmann::json& order, const std::string& newerId);
     // The user's unpaid orders that have not lapsed.
     size_t unpaidOf(const std::string& userId);
-    // Whether an unpaid order's hold on its seats has ended.
+    // Whether an unpaid order's hold on its seats has ended (by `now`, in seconds).
     bool lapsed(const nlohmann::json& order) const;
+    static bool lapsedAt(const nlohmann::json& order, double now);
+    // For readers: the seats each seat class ("shippingspace") of a flight and day holds in the
+    // committed paid and unlapsed unpaid orders.
+    static std::map<std::string, size_t> committedSeatsHeld(const SandboxReadView& view, const std::string& date,
+                                                            const std::string& flightNumber);
     // A paid order's refund asked for.
     void requestRefund(nlohmann::json& order);
     // An unpaid order paid: each passenger gets a ticket number.
@@ -74,8 +81,10 @@ private:
     // Orders of one state in the order kept, newest first (the samples, made at one time, in their
     // file's order).
     static void newestFirst(std::vector<nlohmann::json>& orders);
-    // Whether an order holds its seats: paid, or unpaid and not lapsed.
-    bool holdsSeats(const nlohmann::json& order) const;
+    // Whether an order holds its seats at `now`: paid, or unpaid and not lapsed.
+    static bool holdsSeats(const nlohmann::json& order, double now);
+    static bool holdsSeatsOf(const nlohmann::json& order, const std::string& date, const std::string& flightNumber,
+                             double now);
     // The orders of a flight and day that hold their seats.
     std::vector<const nlohmann::json*> holdingOrders(const std::string& date, const std::string& flightNumber);
     // The user's orders, oldest first, their rows read from the store file on first use (all or none).

@@ -5,7 +5,7 @@
 #include "JSONParsing.h"
 #include "OrderPremium.h"
 #include "PeopleStore.h"
-#include "PolicyDocuments.h"
+#include "PolicyLinks.h"
 #include "RecordStore.h"
 #include "SandboxClock.h"
 #include "SandboxPurchaseRules.h"

@@ -22,19 +22,20 @@ bool isTableName(const std::string& table)
 
 } // namespace
 
-SandboxCommitter::SandboxCommitter(File file, sqlite3* db) : m_file(std::move(file)), m_db(db) {}
+SandboxCommitter::SandboxCommitter(std::set<std::string> tables, sqlite3* db) : m_db(db), m_tables(std::move(tables)) {}
 
-std::unique_ptr<SandboxCommitter> SandboxCommitter::open(File file, std::string& error)
+std::unique_ptr<SandboxCommitter> SandboxCommitter::open(const std::string& path, std::set<std::string> tables,
+                                                         std::string& error)
 {
     sqlite3* db = nullptr;
     // While another program holds the file's write lock, the changes wait for it rather than fail.
-    if (sqlite3_open_v2(file.path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
         !SandboxStatement::execute(db, "PRAGMA synchronous=NORMAL; PRAGMA busy_timeout=60000;", error)) {
         error = db ? sqlite3_errmsg(db) : "out of memory";
         sqlite3_close_v2(db);
         return nullptr;
     }
-    std::unique_ptr<SandboxCommitter> committer(new SandboxCommitter(std::move(file), db));
+    std::unique_ptr<SandboxCommitter> committer(new SandboxCommitter(std::move(tables), db));
     committer->m_thread = std::thread([raw = committer.get()] { raw->commitLoop(); });
     return committer;
 }
@@ -147,6 +148,12 @@ std::optional<std::optional<std::string>> SandboxCommitter::pendingBody(const st
     return std::nullopt;
 }
 
+bool SandboxCommitter::hasTable(const std::string& table) const
+{
+    std::lock_guard lock(m_tablesMutex);
+    return m_tables.count(table) > 0;
+}
+
 uint64_t SandboxCommitter::transactions() const
 {
     std::lock_guard lock(m_mutex);
@@ -220,7 +227,8 @@ bool SandboxCommitter::writeGroup(const std::vector<const Changes*>& group, std:
     for (size_t at = 0; written && at < group.size(); ++at)
         written = writeChanges(*group[at], error);
     if (written && SandboxStatement::execute(m_db, "COMMIT", error)) {
-        m_file.written(m_groupTables);
+        std::lock_guard lock(m_tablesMutex);
+        m_tables.insert(m_groupTables.begin(), m_groupTables.end());
         return true;
     }
     std::string ignored;
@@ -231,7 +239,7 @@ bool SandboxCommitter::writeGroup(const std::vector<const Changes*>& group, std:
 
 bool SandboxCommitter::ensureTable(const std::string& table, std::string& error)
 {
-    if (m_groupTables.count(table) || m_file.hasTable(table))
+    if (m_groupTables.count(table) || hasTable(table))
         return true;
     if (!isTableName(table)) {
         error = "no table may be named " + table;

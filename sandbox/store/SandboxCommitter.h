@@ -21,20 +21,16 @@ struct sqlite3_stmt;
 // in the order they were handed over, in one transaction of the write-ahead log (a group), so that
 // the database alone serialises writes. Each hand-over gets a ticket; whoever waits for a ticket
 // learns when its group is written, or why it failed. A group that fails fails each of its changes
-// and every change handed over after it, until the failure is taken (takeFailure).
+// and every change handed over after it, until the failure is taken (takeFailure). It alone makes
+// tables in the file, so it knows which the file holds.
 class SandboxCommitter {
 public:
     using Changes = SandboxStoreChanges;
-    // What the committer asks of the file it writes.
-    struct File {
-        std::string path;
-        std::function<bool(const std::string& table)> hasTable;
-        // A group is committed: the tables it made.
-        std::function<void(const std::set<std::string>& tables)> written;
-    };
 
-    // Opens the committer's connection and starts its thread; null with the reason in `error`.
-    static std::unique_ptr<SandboxCommitter> open(File file, std::string& error);
+    // Opens the committer's connection to the file at `path`, whose tables are `tables`, and starts
+    // its thread; null with the reason in `error`.
+    static std::unique_ptr<SandboxCommitter> open(const std::string& path, std::set<std::string> tables,
+                                                  std::string& error);
     // Writes what is waiting, then stops.
     ~SandboxCommitter();
     SandboxCommitter(const SandboxCommitter&) = delete;
@@ -60,6 +56,8 @@ public:
     // A row's body as handed over and not yet written (none inside: deleted); none when no change of
     // it is waiting.
     std::optional<std::optional<std::string>> pendingBody(const std::string& table, const std::string& key) const;
+    // Whether the file holds a table, made before or by a group committed since.
+    bool hasTable(const std::string& table) const;
     // Transactions written since the committer started, and changes waiting.
     uint64_t transactions() const;
     size_t waiting() const;
@@ -75,7 +73,7 @@ private:
         std::optional<std::string> body;
     };
 
-    SandboxCommitter(File file, sqlite3* db);
+    SandboxCommitter(std::set<std::string> tables, sqlite3* db);
     void commitLoop();
     // With the mutex held: the calls waiting for tickets written or failed by now.
     std::vector<std::function<void()>> takeDone();
@@ -86,10 +84,11 @@ private:
     // A statement prepared once and kept.
     sqlite3_stmt* statement(const std::string& sql);
 
-    File m_file;
     sqlite3* m_db = nullptr;
     std::map<std::string, sqlite3_stmt*> m_statements;
-    std::set<std::string> m_groupTables; // made by the group being written, known to the file once written
+    std::set<std::string> m_groupTables; // made by the group being written, known once it is committed
+    mutable std::mutex m_tablesMutex;    // the tables, read by the file's readers
+    std::set<std::string> m_tables;      // committed
 
     mutable std::mutex m_mutex;
     std::condition_variable m_queueWake; // changes handed over, or stopping

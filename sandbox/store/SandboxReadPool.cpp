@@ -127,11 +127,23 @@ bool SandboxReadPool::Lease::eachRow(SandboxStatement& rows, const std::string& 
 bool SandboxReadPool::Lease::rowsOf(const std::string& table, const std::string& user, const RowVisitor& each,
                                     std::string& error)
 {
-    SandboxStatement rows(
-        statement("SELECT key, body FROM " + SandboxStatement::quoted(table) + " WHERE user = ? ORDER BY rowid"));
+    return rowsWhere(table, "user", user, each, error);
+}
+
+bool SandboxReadPool::Lease::rowsWithLookup(const std::string& table, const std::string& lookup, const RowVisitor& each,
+                                            std::string& error)
+{
+    return rowsWhere(table, "lookup", lookup, each, error);
+}
+
+bool SandboxReadPool::Lease::rowsWhere(const std::string& table, const char* column, const std::string& value,
+                                       const RowVisitor& each, std::string& error)
+{
+    SandboxStatement rows(statement("SELECT key, body FROM " + SandboxStatement::quoted(table) + " WHERE " + column +
+                                    " = ? ORDER BY rowid"));
     if (!rows.ok())
         return true;
-    rows.bind(1, user);
+    rows.bind(1, value);
     return eachRow(rows, table, each, error);
 }
 

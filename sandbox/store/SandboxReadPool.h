@@ -39,6 +39,9 @@ public:
         // A user's rows of a table, oldest first. A table not made yet holds none. False with the
         // reason (the table and key named) when a row is too long, nested too deep, or `each` throws.
         bool rowsOf(const std::string& table, const std::string& user, const RowVisitor& each, std::string& error);
+        // The rows whose looked-up value is `lookup`, oldest first, checked as rowsOf says.
+        bool rowsWithLookup(const std::string& table, const std::string& lookup, const RowVisitor& each,
+                            std::string& error);
         // A row's body; none when there is no such row.
         std::optional<std::string> body(const std::string& table, const std::string& key);
         // How many of a user's rows hold one of `values` as the text of their body's `field`.
@@ -54,6 +57,9 @@ public:
 
     private:
         friend class SandboxReadPool;
+        // The rows whose `column` ("user", "lookup") holds `value`, oldest first.
+        bool rowsWhere(const std::string& table, const char* column, const std::string& value, const RowVisitor& each,
+                       std::string& error);
         struct Connection;
         Lease(SandboxReadPool& pool, std::unique_ptr<Connection> connection);
         sqlite3_stmt* statement(const std::string& sql);

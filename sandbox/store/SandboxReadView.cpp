@@ -17,6 +17,11 @@ const nlohmann::json& SandboxReadView::data(const std::string& name) const
     return m_state.sampleData().data(name);
 }
 
+const SandboxSampleData& SandboxReadView::sampleData() const
+{
+    return m_state.sampleData();
+}
+
 void SandboxReadView::fail(const std::string& error) const
 {
     throw SandboxStoreError("the sandbox store in " + m_state.storeFolder() + " cannot be used: " + error);
@@ -30,22 +35,38 @@ std::string SandboxReadView::named(const std::string& table, const std::string& 
 void SandboxReadView::rowsOf(const std::string& store, const std::string& table, const std::string& user,
                              const SandboxRowVisitor& each) const
 {
+    rowsWhere(store, table, false, user, each);
+}
+
+void SandboxReadView::rowsWithLookup(const std::string& store, const std::string& table, const std::string& lookup,
+                                     const SandboxRowVisitor& each) const
+{
+    rowsWhere(store, table, true, lookup, each);
+}
+
+void SandboxReadView::rowsWhere(const std::string& store, const std::string& table, bool byLookup,
+                                const std::string& value, const SandboxRowVisitor& each) const
+{
     const std::string name = store + "_" + table;
     std::string error;
     if (!m_lease) {
-        m_state.eachRowOfUser(store, table, user, [&](const std::string& key, const nlohmann::json& body) {
+        const auto checked = [&](const std::string& key, const nlohmann::json& body) {
             try {
                 each(key, body);
             } catch (const std::exception& failure) {
                 error = error.empty() ? named(name, key, failure.what()) : error;
             }
-        });
+        };
+        if (byLookup)
+            m_state.eachRowWithLookup(store, table, value, checked);
+        else
+            m_state.eachRowOfUser(store, table, value, checked);
         if (!error.empty())
             fail(error);
         return;
     }
     const auto parsed = [&](const std::string& key, const std::string& body) { each(key, m_state.rowBody(body)); };
-    if (!m_lease->rowsOf(name, user, parsed, error))
+    if (!(byLookup ? m_lease->rowsWithLookup(name, value, parsed, error) : m_lease->rowsOf(name, value, parsed, error)))
         fail(error);
 }
 

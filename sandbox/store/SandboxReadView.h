@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+class SandboxSampleData;
 class SandboxState;
 
 // What a request that only reads sees: the rows committed, "today", and the sample data. It offers
@@ -25,11 +26,16 @@ public:
     const SandboxClock& clock() const { return m_clock; }
     // The sample data file "<name>.json" of the data folder; null when missing or invalid.
     const nlohmann::json& data(const std::string& name) const;
+    const SandboxSampleData& sampleData() const;
 
     // A user's rows of a store's table, oldest first. A row that is too long, nested too deep, or
     // that `each` refuses (throws) is named with its table and key in a SandboxStoreError.
     void rowsOf(const std::string& store, const std::string& table, const std::string& user,
                 const SandboxRowVisitor& each) const;
+    // The rows of a store's table whose looked-up value (see SandboxTable) is `lookup`, whoever's,
+    // oldest first, as rowsOf says.
+    void rowsWithLookup(const std::string& store, const std::string& table, const std::string& lookup,
+                        const SandboxRowVisitor& each) const;
     // The rows of a store's table that belong to no user (the whole server's), oldest first, as
     // rowsOf says.
     void sharedRows(const std::string& store, const std::string& table, const SandboxRowVisitor& each) const
@@ -53,6 +59,9 @@ public:
 
 private:
     [[noreturn]] void fail(const std::string& error) const;
+    // The rows of a user (`byLookup` false) or of a looked-up value.
+    void rowsWhere(const std::string& store, const std::string& table, bool byLookup, const std::string& value,
+                   const SandboxRowVisitor& each) const;
     // A row's problem as the store file names it.
     static std::string named(const std::string& table, const std::string& key, const std::string& why);
 

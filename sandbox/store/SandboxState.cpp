@@ -1,6 +1,7 @@
 #include "SandboxState.h"
 
 #include "Digest.h"
+#include "SandboxCommitter.h"
 
 #include <algorithm>
 #include <atomic>
@@ -223,7 +224,7 @@ void SandboxState::usersChanged(const Slot& slot, const SandboxStoreFile::Change
 
 void SandboxState::letGoOfUsers()
 {
-    if (!m_file || m_keptUsers.size() <= m_mostUsersKept || !m_file->isWritten(m_keptFloor))
+    if (!m_file || m_keptUsers.size() <= m_mostUsersKept || !m_file->committer().isDone(m_keptFloor))
         return;
     // From the least recently reached on, a bounded number of them looked at each time.
     size_t over = m_keptUsers.size() - m_mostUsersKept;
@@ -232,7 +233,7 @@ void SandboxState::letGoOfUsers()
         --at;
         const std::string user = *at;
         const KeptUser& kept = m_keptUsers.at(user);
-        if (m_reachedUsers.count(user) || !m_file->isWritten(kept.ticket))
+        if (m_reachedUsers.count(user) || !m_file->committer().isDone(kept.ticket))
             continue;
         for (const auto& [store, table] : kept.tables)
             if (const auto slot = m_byName.find(store); slot != m_byName.end() && slot->second->forgetRows)
@@ -426,10 +427,17 @@ SandboxStoreFile::Row SandboxState::fileRow(const SandboxTable& table, const std
     if (body) {
         row.body = withoutAddress(rowText(*body));
         row.user = table.keyedByUser ? key : sandboxColumnText(*body, table.userField);
-        for (const auto& field : table.lookupFields)
-            row.lookup += (row.lookup.empty() ? "" : "/") + sandboxColumnText(*body, field);
+        row.lookup = lookupOf(table, *body);
     }
     return row;
+}
+
+std::string SandboxState::lookupOf(const SandboxTable& table, const nlohmann::json& body)
+{
+    std::string lookup;
+    for (const auto& field : table.lookupFields)
+        lookup += (lookup.empty() ? "" : "/") + sandboxColumnText(body, field);
+    return lookup;
 }
 
 void SandboxState::rowChanges(Slot& slot, SandboxStoreFile::Changes& changes)
@@ -517,6 +525,23 @@ nlohmann::json SandboxState::rowBody(const std::string& text) const
 void SandboxState::eachRowOfUser(const std::string& store, const std::string& table, const std::string& user,
                                  const SandboxRowVisitor& each) const
 {
+    eachRowWhere(store, table, each, [&](const SandboxTable& kind, const std::string& key, const nlohmann::json& body) {
+        return (kind.keyedByUser ? key : sandboxColumnText(body, kind.userField)) == user;
+    });
+}
+
+void SandboxState::eachRowWithLookup(const std::string& store, const std::string& table, const std::string& lookup,
+                                     const SandboxRowVisitor& each) const
+{
+    eachRowWhere(store, table, each, [&](const SandboxTable& kind, const std::string&, const nlohmann::json& body) {
+        return lookupOf(kind, body) == lookup;
+    });
+}
+
+void SandboxState::eachRowWhere(
+    const std::string& store, const std::string& table, const SandboxRowVisitor& each,
+    const std::function<bool(const SandboxTable&, const std::string&, const nlohmann::json&)>& holds) const
+{
     const auto slot = m_byName.find(store);
     if (slot == m_byName.end())
         return;
@@ -526,7 +551,7 @@ void SandboxState::eachRowOfUser(const std::string& store, const std::string& ta
     if (kind == tables.end())
         return;
     slot->second->each(table, [&](const std::string& key, const nlohmann::json& body) {
-        if ((kind->keyedByUser ? key : sandboxColumnText(body, kind->userField)) == user)
+        if (holds(*kind, key, body))
             each(key, body);
     });
 }
@@ -600,10 +625,10 @@ uint64_t SandboxState::commit()
         // Nothing to write: what it read of changes handed over before is waited for, unless those
         // failed (then the stores were read again before it ran).
         std::string failure;
-        return m_file->failed(m_reachedTicket, failure) ? 0 : std::exchange(m_reachedTicket, 0);
+        return m_file->committer().failed(m_reachedTicket, failure) ? 0 : std::exchange(m_reachedTicket, 0);
     }
     m_reachedTicket = 0;
-    const uint64_t ticket = m_file->hand(std::move(changes), std::move(stores));
+    const uint64_t ticket = m_file->committer().hand(std::move(changes), std::move(stores));
     for (Slot* slot : changedSlots)
         slot->ticket = ticket;
     if (coreChanged)
@@ -622,13 +647,13 @@ uint64_t SandboxState::commit()
 bool SandboxState::waitUntilWritten(uint64_t ticket) const
 {
     std::string error;
-    return !m_file || ticket == 0 || m_file->waitFor(ticket, error);
+    return !m_file || ticket == 0 || m_file->committer().waitFor(ticket, error);
 }
 
 void SandboxState::whenWritten(uint64_t ticket, std::function<void()> done) const
 {
     if (m_file && ticket != 0)
-        m_file->whenWritten(ticket, std::move(done));
+        m_file->committer().whenWritten(ticket, std::move(done));
     else
         done();
 }
@@ -636,14 +661,14 @@ void SandboxState::whenWritten(uint64_t ticket, std::function<void()> done) cons
 void SandboxState::awaitCommit(uint64_t ticket) const
 {
     std::string error;
-    if (m_file && ticket != 0 && !m_file->waitFor(ticket, error))
+    if (m_file && ticket != 0 && !m_file->committer().waitFor(ticket, error))
         throw SandboxStoreError("the sandbox store in " + m_file->folder() + " cannot keep a change: " + error);
 }
 
 void SandboxState::throwIfFailed(uint64_t ticket) const
 {
     std::string error;
-    if (m_file && ticket != 0 && m_file->failed(ticket, error))
+    if (m_file && ticket != 0 && m_file->committer().failed(ticket, error))
         throw SandboxStoreError("the sandbox store in " + m_file->folder() + " cannot keep a change: " + error);
 }
 
@@ -651,7 +676,7 @@ void SandboxState::recoverFailedCommit()
 {
     if (!m_file)
         return;
-    const auto stores = m_file->takeFailure();
+    const auto stores = m_file->committer().takeFailure();
     if (!stores)
         return;
     // A store whose changes were not written is read again from its rows when next reached.
@@ -687,7 +712,7 @@ void SandboxState::rollback()
         return;
     }
     // What is read again from the file must hold every change handed over before.
-    waitUntilWritten(m_file->lastTicket());
+    waitUntilWritten(m_file->committer().lastTicket());
     recoverFailedCommit();
     // A store that changed is read again from its rows when next reached.
     for (auto it = m_stores.begin(); it != m_stores.end();) {

@@ -162,12 +162,15 @@ public:
 
     // For readers of what is committed (SandboxReadView): the store file's reading connections (null
     // without a file), its folder, a row's body as kept in it, and, in memory alone, the rows the
-    // stores hold (a user's rows of a table, oldest first, and one row by its key).
+    // stores hold (a user's rows of a table, or those of a looked-up value, oldest first, and one row
+    // by its key).
     SandboxReadPool* readPool() const { return m_readPool.get(); }
     std::string storeFolder() const;
     nlohmann::json rowBody(const std::string& text) const;
     void eachRowOfUser(const std::string& store, const std::string& table, const std::string& user,
                        const SandboxRowVisitor& each) const;
+    void eachRowWithLookup(const std::string& store, const std::string& table, const std::string& lookup,
+                           const SandboxRowVisitor& each) const;
     std::optional<nlohmann::json> rowOf(const std::string& store, const std::string& table,
                                         const std::string& key) const;
 
@@ -293,6 +296,11 @@ private:
     void rowChanges(Slot& slot, SandboxStoreFile::Changes& changes);
     // A row of a table as the file keeps it: no body when there is no such row.
     SandboxStoreFile::Row fileRow(const SandboxTable& table, const std::string& key, const nlohmann::json* body) const;
+    // The looked-up value of a row: its lookup fields' texts, "/" between.
+    static std::string lookupOf(const SandboxTable& table, const nlohmann::json& body);
+    void eachRowWhere(
+        const std::string& store, const std::string& table, const SandboxRowVisitor& each,
+        const std::function<bool(const SandboxTable&, const std::string&, const nlohmann::json&)>& holds) const;
     void coreChanges(SandboxStoreFile::Changes& changes);
     void fileChanges(SandboxStoreFile::Changes& changes);
     void clearMarks();

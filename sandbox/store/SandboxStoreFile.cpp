@@ -96,9 +96,7 @@ std::unique_ptr<SandboxStoreFile> SandboxStoreFile::open(const std::string& fold
         error = where + " cannot be used: " + reason;
         return nullptr;
     }
-    SandboxCommitter::File written{path, [raw = file.get()](const std::string& table) { return raw->hasTable(table); },
-                                   [raw = file.get()](const std::set<std::string>& tables) { raw->written(tables); }};
-    file->m_committer = SandboxCommitter::open(std::move(written), reason);
+    file->m_committer = SandboxCommitter::open(path, file->readTableNames(), reason);
     if (!file->m_committer) {
         error = where + " cannot be opened: " + reason;
         return nullptr;
@@ -186,8 +184,8 @@ bool SandboxStoreFile::prepareLayout(std::string& error)
             return fail(sqlite3_errmsg(m_db));
     }
     bool anyRow = false;
-    readTableNames();
-    for (auto it = m_tables.begin(); !anyRow && it != m_tables.end(); ++it) {
+    const std::set<std::string> names = readTableNames();
+    for (auto it = names.begin(); !anyRow && it != names.end(); ++it) {
         Use any(statement("SELECT 1 FROM " + quoted(*it) + " LIMIT 1"));
         anyRow = any.step() == SQLITE_ROW;
     }
@@ -195,7 +193,7 @@ bool SandboxStoreFile::prepareLayout(std::string& error)
     return execute("COMMIT", error) || fail(error);
 }
 
-void SandboxStoreFile::readTableNames()
+std::set<std::string> SandboxStoreFile::readTableNames()
 {
     std::set<std::string> tables;
     {
@@ -206,14 +204,12 @@ void SandboxStoreFile::readTableNames()
                 tables.insert(name);
         }
     }
-    std::lock_guard lock(m_namesMutex);
-    m_tables = std::move(tables);
+    return tables;
 }
 
 bool SandboxStoreFile::hasTable(const std::string& table) const
 {
-    std::lock_guard lock(m_namesMutex);
-    return m_tables.count(table) > 0;
+    return m_committer->hasTable(table);
 }
 
 bool SandboxStoreFile::nestsDeeperThan(const std::string& text, int depth)
@@ -382,55 +378,4 @@ std::map<std::string, std::shared_ptr<const std::string>> SandboxStoreFile::file
     while (rows.step() == SQLITE_ROW)
         files.emplace(rows.column(0), std::make_shared<const std::string>(rows.column(1)));
     return files;
-}
-
-uint64_t SandboxStoreFile::hand(Changes changes, std::set<std::string> stores)
-{
-    return m_committer->hand(std::move(changes), std::move(stores));
-}
-
-uint64_t SandboxStoreFile::lastTicket() const
-{
-    return m_committer->lastTicket();
-}
-
-bool SandboxStoreFile::waitFor(uint64_t ticket, std::string& error)
-{
-    return m_committer->waitFor(ticket, error);
-}
-
-bool SandboxStoreFile::failed(uint64_t ticket, std::string& error) const
-{
-    return m_committer->failed(ticket, error);
-}
-
-void SandboxStoreFile::whenWritten(uint64_t ticket, std::function<void()> done)
-{
-    m_committer->whenWritten(ticket, std::move(done));
-}
-
-bool SandboxStoreFile::isWritten(uint64_t ticket) const
-{
-    return m_committer->isDone(ticket);
-}
-
-std::optional<std::set<std::string>> SandboxStoreFile::takeFailure()
-{
-    return m_committer->takeFailure();
-}
-
-uint64_t SandboxStoreFile::transactions() const
-{
-    return m_committer->transactions();
-}
-
-size_t SandboxStoreFile::waiting() const
-{
-    return m_committer->waiting();
-}
-
-void SandboxStoreFile::written(const std::set<std::string>& tables)
-{
-    std::lock_guard lock(m_namesMutex);
-    m_tables.insert(tables.begin(), tables.end());
 }

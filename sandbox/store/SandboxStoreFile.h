@@ -86,20 +86,10 @@ public:
     std::optional<std::string> body(const std::string& table, const std::string& key);
     // The uploaded files as written last, path to bytes.
     std::map<std::string, std::shared_ptr<const std::string>> files();
-    // The committer's (see SandboxCommitter): changes handed over and their tickets, waited for,
-    // known to have failed, or called back when written; the stores of a failed group, to be read
-    // again from the file.
-    uint64_t hand(Changes changes, std::set<std::string> stores);
-    uint64_t lastTicket() const;
-    bool waitFor(uint64_t ticket, std::string& error);
-    bool failed(uint64_t ticket, std::string& error) const;
-    void whenWritten(uint64_t ticket, std::function<void()> done);
-    // Whether the changes of `ticket` are written (or failed) by now; never waits.
-    bool isWritten(uint64_t ticket) const;
-    std::optional<std::set<std::string>> takeFailure();
-    // Transactions the committer wrote since the file was opened, and changes waiting for it.
-    uint64_t transactions() const;
-    size_t waiting() const;
+    // Its writer (see SandboxCommitter): changes handed over and their tickets, waited for, known to
+    // have failed, or called back when written; the stores of a failed group, to be read again.
+    SandboxCommitter& committer() { return *m_committer; }
+    const SandboxCommitter& committer() const { return *m_committer; }
     // Whether a text of JSON nests deeper than `depth` (arrays and objects), read without parsing it.
     static bool nestsDeeperThan(const std::string& text, int depth);
 
@@ -108,10 +98,9 @@ private:
     SandboxStoreFile(std::string folder, std::unique_ptr<HomeLock> lock, sqlite3* db);
     bool execute(const char* sql, std::string& error);
     bool prepareLayout(std::string& error);
-    void readTableNames();
+    // The row tables the file holds (the committer knows them from then on).
+    std::set<std::string> readTableNames();
     bool hasTable(const std::string& table) const;
-    // A group of changes is committed: the tables it made.
-    void written(const std::set<std::string>& tables);
     // A column of a row ("user", "body"); none when there is no such row.
     std::optional<std::string> columnOf(const std::string& table, const std::string& key, const char* column);
     // A statement prepared once and kept on the reading connection.
@@ -128,12 +117,10 @@ private:
     sqlite3* m_db = nullptr;
     std::mutex m_connectionMutex; // the connection and its kept statements, one user at a time
     std::map<std::string, sqlite3_stmt*> m_statements;
-    mutable std::mutex m_namesMutex; // the tables, read and written apart
-    std::set<std::string> m_tables;  // made in this file
     bool m_new = true;
     size_t m_usersKept = 0;
 
-    // Writes changes: the bodies it has not written yet are what body() answers.
+    // Writes changes and makes tables: the bodies it has not written yet are what body() answers.
     std::unique_ptr<SandboxCommitter> m_committer;
 
     std::mutex m_checkpointMutex;

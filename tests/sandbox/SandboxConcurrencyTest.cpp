@@ -9,6 +9,7 @@
 #include "StoredSandboxTest.h"
 
 #include "HoldsWithin.h"
+#include "SandboxCommitter.h"
 #include "SandboxModules.h"
 #include "SandboxStoreFile.h"
 #include "SandboxText.h"
@@ -99,14 +100,16 @@ protected:
                                                           std::atomic<int>& answered, std::atomic<int>& added)
     {
         std::vector<std::thread> writers;
-        const size_t before = file->waiting();
+        const size_t before = file->committer().waiting();
         for (int w = 0; w < count; ++w) {
             writers.emplace_back([&, w, caller, prefix] {
                 added += addTraveller(caller, prefix + std::to_string(100 + w)) ? 1 : 0;
                 ++answered;
             });
-            EXPECT_TRUE(within([&] { return file->waiting() >= before + static_cast<size_t>(w) + 1 || answered > w; }))
-                << file->waiting() << " waiting, " << answered << " answered";
+            EXPECT_TRUE(within([&] {
+                return file->committer().waiting() >= before + static_cast<size_t>(w) + 1 || answered > w;
+            })) << file->committer().waiting()
+                << " waiting, " << answered << " answered";
         }
         return writers;
     }
@@ -313,7 +316,7 @@ TEST_F(SandboxConcurrencyTest, WritesWaitingForTheDatabaseHoldUpNoReadOfOtherRec
 {
     startKept();
     const Caller traveller = signInAsTraveller();
-    const uint64_t before = file->transactions();
+    const uint64_t before = file->committer().transactions();
     sqlite3* other = holdWriteLock();
     constexpr int kWriters = 6;
     std::atomic<int> answered{0}, added{0};
@@ -324,7 +327,7 @@ TEST_F(SandboxConcurrencyTest, WritesWaitingForTheDatabaseHoldUpNoReadOfOtherRec
     readWhileWritesWait(traveller, other, writers, answered);
     EXPECT_EQ(added, kWriters);
     // The first was taken alone before the others came; those waiting behind it went in one.
-    EXPECT_LE(file->transactions() - before, 2U);
+    EXPECT_LE(file->committer().transactions() - before, 2U);
     const auto numbers = travellerNumbers(traveller);
     for (int w = 0; w < kWriters; ++w)
         EXPECT_TRUE(numbers.count("E5000" + std::to_string(100 + w))) << w;
@@ -377,7 +380,7 @@ TEST_F(SandboxConcurrencyTest, WritesWaitingForTheDatabaseHoldNoServerThreadFrom
     startKept(kThreads);
     const Caller traveller = signInAsTraveller();
     sqlite3* other = holdWriteLock();
-    const size_t before = file->waiting();
+    const size_t before = file->committer().waiting();
     std::atomic<int> answered{0}, added{0};
     std::vector<std::thread> writers;
     for (int w = 0; w < kWriters; ++w)
@@ -386,8 +389,8 @@ TEST_F(SandboxConcurrencyTest, WritesWaitingForTheDatabaseHoldNoServerThreadFrom
             ++answered;
         });
     // Each write is taken in, made in memory and handed over while the ones before wait.
-    EXPECT_TRUE(within([&] { return file->waiting() >= before + kWriters; }))
-        << file->waiting() - before << " of " << kWriters << " writes handed over";
+    EXPECT_TRUE(within([&] { return file->committer().waiting() >= before + kWriters; }))
+        << file->committer().waiting() - before << " of " << kWriters << " writes handed over";
     readWhileWritesWait(traveller, other, writers, answered);
     EXPECT_EQ(added, kWriters);
     const auto numbers = travellerNumbers(traveller);

@@ -4,10 +4,12 @@
 // neither for a writer's commit nor for the file's write lock, whoever holds it.
 #include "StoredSandboxTest.h"
 
+#include "SandboxClock.h"
 #include "SandboxStoreFile.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <future>
 #include <memory>
@@ -36,6 +38,37 @@ protected:
     {
         const json reply = envelope(postAs(caller, "/policy/policyDetial", {{"policyNo", policyNo}}));
         return reply.is_object() ? sandboxText(reply["msg"], "policyNo") : "no reply";
+    }
+    // The first electronic policy number of one of the caller's orders; empty when it has none.
+    std::string epolicyOf(const Caller& caller, const std::string& policyNo)
+    {
+        const json reply = envelope(postAs(caller, "/policy/policyDetial", {{"policyNo", policyNo}}));
+        const json order = reply.is_object() ? reply.value("msg", json()) : json();
+        if (order.is_object())
+            for (const auto& person : sandboxField(order, "users"))
+                if (!sandboxText(person, "epolicyno").empty())
+                    return sandboxText(person, "epolicyno");
+        return {};
+    }
+    // The first order of the caller's list of a tab, insurance ("/policy/myPolicy") or trip orders.
+    std::string firstOrderOf(const Caller& caller, bool trip, const std::string& tab)
+    {
+        const json reply =
+            envelope(trip ? postAs(caller, path("getTripOrder"), {{"userId", caller.userId}, {"status", tab}})
+                          : postAs(caller, "/policy/myPolicy", {{"userId", caller.userId}, {"type", tab}}));
+        const json list = reply.is_object() ? reply.value("msg", json()) : json();
+        if (!list.is_array() || list.empty())
+            return {};
+        return sandboxText(list[0], trip ? "id" : "policyNo");
+    }
+    // A change of the caller's, sent now and answered once written: it waits for the lock too.
+    std::future<httplib::Result> changing(const Caller& caller, const std::string& to, const httplib::Params& params)
+    {
+        return std::async(std::launch::async, [this, caller, to, params = signedParams(params)] {
+            auto http = client();
+            http.set_read_timeout(120);
+            return http.Post("/travonix" + to, identityOf(caller), params);
+        });
     }
     Caller signInAsGuide()
     {
@@ -116,8 +149,23 @@ TEST_F(SandboxReadersTest, EveryRouteThatOnlyReadsAnswersWhileAnotherProgramHold
 {
     startProgram();
     const Caller guide = signInAsGuide();
+    const std::string paid = paidOrders(guide).at(0);
+    std::string epolicyno;
+    for (const auto& number : paidOrders(guide))
+        epolicyno = epolicyno.empty() ? epolicyOf(guide, number) : epolicyno;
+    const std::string unpaid = firstOrderOf(guide, false, "0");
+    // The company keeps trip orders.
+    const auto companySignIn =
+        postSigned(path("loginAccount"), {{"phone", "13800138003"}, {"type", "3"}, {"password", md5Hex("abc12345")}});
+    ASSERT_TRUE(succeeded(companySignIn)) << answerOf(companySignIn);
+    const Caller company = sessionOf(companySignIn);
+    std::string trip;
+    for (const char* tab : {"0", "1", "2"})
+        trip = trip.empty() ? firstOrderOf(company, true, tab) : trip;
+    ASSERT_FALSE(epolicyno.empty() || unpaid.empty() || trip.empty()) << epolicyno << "/" << unpaid << "/" << trip;
     // The guide's records, messages, favourites, travellers, addresses, people, certificate and
-    // profile, and what everyone reads.
+    // profile, whether orders are paid, and what everyone reads: the flights with their seats left,
+    // and a policy checked.
     const std::vector<std::pair<std::string, httplib::Params>> reads = {
         {path("selectByTransactionType"), {{"userid", guide.userId}, {"type", "0"}}},
         {path("selectByTransactionType"), {{"userid", guide.userId}, {"type", "1"}}},
@@ -144,6 +192,10 @@ TEST_F(SandboxReadersTest, EveryRouteThatOnlyReadsAnswersWhileAnotherProgramHold
         {"/activity/getActivityList", {{"pageIndex", "1"}, {"pageCount", "5"}}},
         {path("getFlightLocationPort"), {}},
         {"/application/retrieveVersion", {{"versionno", "1"}, {"clientType", "1"}}},
+        {path("queryPayResult"), {{"policyNo", paid}, {"payType", "0"}}},
+        {"/flightMessage/allFlightMessageByAV3",
+         {{"orgAirportCode", "北京"}, {"dstAirportCode", "上海"}, {"date", SandboxClock().date(1)}}},
+        {"/policyCheck/checkByQRcode", {{"content", epolicyno}}},
     };
     std::vector<std::string> before;
     for (const auto& [to, params] : reads) {
@@ -165,6 +217,10 @@ TEST_F(SandboxReadersTest, EveryRouteThatOnlyReadsAnswersWhileAnotherProgramHold
 
     const auto holder = holdFilesWriteLock();
     auto signIn = travellerSigningIn();
+    // Changes of the orders and trip orders wait for the lock as well.
+    std::array<std::future<httplib::Result>, 2> deletions = {
+        changing(guide, "/policy/deletePolicy", {{"policyNosJson", json::array({unpaid}).dump()}}),
+        changing(company, path("deleteTripOrder"), {{"id", trip}})};
 
     // Each answers promptly, as it did before; one that waits for the lock gets no reply in time.
     for (size_t at = 0; at < reads.size(); ++at) {
@@ -179,6 +235,10 @@ TEST_F(SandboxReadersTest, EveryRouteThatOnlyReadsAnswersWhileAnotherProgramHold
     EXPECT_EQ(signIn.wait_for(std::chrono::seconds(0)), std::future_status::timeout)
         << "the sign-in waited for the lock all along";
     letGo(holder, signIn);
+    for (auto& deletion : deletions) {
+        const auto deleted = deletion.get();
+        EXPECT_TRUE(succeeded(deleted)) << answerOf(deleted);
+    }
 }
 
 } // namespace

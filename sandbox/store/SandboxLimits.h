@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SandboxRows.h"
+#include "SandboxUses.h"
 
 #include <nlohmann/json.hpp>
 
@@ -18,11 +19,8 @@ class SandboxState;
 // `state.store<SandboxLimits>()`.
 class SandboxLimits {
 public:
-    // At most `most` uses within `seconds`.
-    struct Rule {
-        double seconds;
-        size_t most;
-    };
+    using Rule = SandboxUses::Rule;
+    using Limit = SandboxUses::Limit;
 
     explicit SandboxLimits(SandboxState& state) : m_state(state) {}
 
@@ -38,11 +36,6 @@ public:
     static constexpr size_t kMostRecordsPerUser = 300;
     static constexpr const char* kTooManyRecordsText = "数量已达上限，请删除不需要的记录后再添加";
 
-    struct Limit {
-        std::string key;
-        std::vector<Rule> rules;
-    };
-
     // Whether every key may be used once more under its rules; when all may, each use is counted.
     bool take(const std::vector<Limit>& limits);
     // The same without counting, for uses that count only when they fail (sign-ins): `count` then.
@@ -50,6 +43,8 @@ public:
     void count(const std::vector<Limit>& limits);
 
 private:
+    void changed(const std::vector<Limit>& limits);
+
     SandboxState& m_state;
-    std::map<std::string, std::vector<double>> m_uses; // times of the uses of each key, oldest first
+    SandboxUses m_uses;
 };
