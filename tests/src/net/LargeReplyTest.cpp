@@ -56,7 +56,10 @@ TEST_P(LargeReplyTest, TheMainLoopKeepsTurningWhileTheReplyIsRead)
     letRepliesArrive();
     EXPECT_EQ(calls, 1);
     EXPECT_GT(timer.firings(), 0);
-    EXPECT_LT(timer.longest(), 50) << "the longest gap between two firings of the timer, in ms";
+    // Read on the main thread, the reply holds it over a second under the sanitizers. Read off it, the
+    // longest gap stays under 50 ms on a quiet machine but reached 107 ms in the sanitizer build on a
+    // machine busy on every core, hence the margin.
+    EXPECT_LT(timer.longest(), 200) << "the longest gap between two firings of the timer, in ms";
 }
 
 INSTANTIATE_TEST_SUITE_P(BothCores, LargeReplyTest, ::testing::Values(RequestCore::Newer, RequestCore::Older),
