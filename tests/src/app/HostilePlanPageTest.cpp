@@ -430,7 +430,10 @@ TEST_P(SlowDocumentTest, TheMainThreadIsNeverHeldForTheDocument)
         }
     }
     ASSERT_TRUE(shown) << "the document shows";
-    EXPECT_LT(hold.longest(), 50) << "the longest hold of the main thread, in ms";
+    // Alone on two cores the longest hold stays under 50 ms. With another test program on the same
+    // cores it reached 119-320 ms in the sanitizer build, most likely while a renderer is started
+    // from the main thread, which waits for the new process. Blocking on the document held it for seconds.
+    EXPECT_LT(hold.longest(), 500) << "the longest hold of the main thread, in ms";
 
     // The person goes back and taps another tab: it answers at once.
     backToRoot();
