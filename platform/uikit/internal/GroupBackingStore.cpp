@@ -8,6 +8,7 @@
 #include <cmath>
 #include <list>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -32,6 +33,7 @@ std::list<KeptGroup> g_kept; // the most recently drawn first
 size_t g_limit = size_t{16} << 20;
 size_t g_bytes = 0;
 size_t g_reused = 0;
+size_t g_prepared = 0;
 bool g_enabled = true;
 
 void release(std::list<KeptGroup>::iterator it)
@@ -40,13 +42,17 @@ void release(std::list<KeptGroup>::iterator it)
     g_kept.erase(it);
 }
 
-// A moving view's picture is of no use once it rests: drawn in place, the view is drawn as it is.
+// Views that a transition may move whole later: screens presented over others.
+std::vector<std::weak_ptr<UIResponder>> g_readyToMove;
+
+// A moving view's picture is of no use once it rests, unless a transition may move it again: drawn
+// in place, the view is drawn as it is.
 bool stale(const KeptGroup& kept)
 {
     if (kept.kind != GroupBackingStore::Kind::Moving)
         return kept.alive.expired();
     const auto view = std::dynamic_pointer_cast<UIView>(kept.alive.lock());
-    return !view || !GroupBackingStore::movedByAnimation(*view);
+    return !view || !(GroupBackingStore::movedByAnimation(*view) || GroupBackingStore::readyToMove(*view));
 }
 
 void trim()
@@ -113,33 +119,45 @@ bool GroupBackingStore::movedByAnimation(const UIView& view)
            drawn.c == model.c && drawn.d == model.d;
 }
 
-bool GroupBackingStore::setSource(cairo_t* cr, UIView& view, CGRect extent, const std::function<void(cairo_t*)>& draw,
-                                  Kind kind)
+namespace {
+
+// Whether `view`'s group can be kept at all now: nothing animates or draws by the clock inside it.
+bool keepable(const UIView& view, GroupBackingStore::Kind kind)
 {
-    if (!g_enabled || g_limit == 0 || animatesInside(view, kind) || drawsOverTime(view))
-        return false;
-    cairo_matrix_t now;
-    cairo_get_matrix(cr, &now);
-    const UIColor tint = view.tintColor();
+    return g_enabled && g_limit > 0 && !animatesInside(view, kind) && !drawsOverTime(view);
+}
+
+// The kept picture of `view`, or the end of the list.
+std::list<KeptGroup>::iterator findKept(const UIView& view)
+{
     auto found = g_kept.begin();
     while (found != g_kept.end() && found->view != &view)
         ++found;
-    if (found != g_kept.end()) {
-        if (!found->alive.expired() && found->kind == kind && found->stamp == view.paintStamp() &&
-            found->tint == tint && movedByWholePixels(found->matrix, now)) {
-            g_kept.splice(g_kept.begin(), g_kept, found);
-            setKeptSource(cr, g_kept.front(), now);
-            ++g_reused;
-            return true;
-        }
-        release(found);
-    }
-    const uint64_t stamp = view.paintStamp();
+    return found;
+}
+
+// Whether `kept` still shows `view` drawn in the user space `now`.
+bool current(const KeptGroup& kept, const UIView& view, GroupBackingStore::Kind kind, const cairo_matrix_t& now)
+{
+    return !kept.alive.expired() && kept.kind == kind && kept.stamp == view.paintStamp() &&
+           kept.tint == view.tintColor() && movedByWholePixels(kept.matrix, now);
+}
+
+// Draws a new picture of `view`'s group in the user space of `cr` and keeps it first in the list;
+// false when it cannot be kept, or (with `withinLimit`) when it would push a kept one out.
+bool keepNew(cairo_t* cr, UIView& view, CGRect extent, const std::function<void(cairo_t*)>& draw,
+             GroupBackingStore::Kind kind, bool withinLimit)
+{
+    cairo_matrix_t now;
+    cairo_get_matrix(cr, &now);
     std::weak_ptr<UIResponder> alive = view.weak_from_this();
     const cairo_rectangle_int_t box = DevicePixels::touched(cr, extent);
     const size_t bytes = static_cast<size_t>(std::max(0, box.width)) * static_cast<size_t>(std::max(0, box.height)) * 4;
-    if (alive.expired() || bytes == 0 || bytes > g_limit / (kind == Kind::Moving ? 2 : 4))
+    if (alive.expired() || bytes == 0 || bytes > g_limit / (kind == GroupBackingStore::Kind::Moving ? 2 : 4) ||
+        (withinLimit && g_bytes + bytes > g_limit))
         return false;
+    const uint64_t stamp = view.paintStamp();
+    const UIColor tint = view.tintColor();
     cairo_surface_t* surface = PicturePages::create(box.width, box.height);
     if (!surface)
         surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, box.width, box.height);
@@ -155,9 +173,77 @@ bool GroupBackingStore::setSource(cairo_t* cr, UIView& view, CGRect extent, cons
     g_kept.push_front({&view, kind, std::move(alive), stamp, tint, now, box,
                        std::unique_ptr<cairo_surface_t, SurfaceRelease>(surface), bytes});
     g_bytes += bytes;
+    return true;
+}
+
+} // namespace
+
+namespace {
+
+// The kept picture of `view` that a frame drawn in the user space of `cr` can composite, or the end
+// of the list; a picture of it that such a frame cannot use is let go.
+std::list<KeptGroup>::iterator usableKept(cairo_t* cr, const UIView& view, GroupBackingStore::Kind kind)
+{
+    cairo_matrix_t now;
+    cairo_get_matrix(cr, &now);
+    auto found = findKept(view);
+    if (found == g_kept.end() || current(*found, view, kind, now))
+        return found;
+    release(found);
+    return g_kept.end();
+}
+
+} // namespace
+
+bool GroupBackingStore::setSource(cairo_t* cr, UIView& view, CGRect extent, const std::function<void(cairo_t*)>& draw,
+                                  Kind kind)
+{
+    if (!keepable(view, kind))
+        return false;
+    if (auto found = usableKept(cr, view, kind); found != g_kept.end()) {
+        g_kept.splice(g_kept.begin(), g_kept, found);
+        ++g_reused;
+    } else if (!keepNew(cr, view, extent, draw, kind, false)) {
+        return false;
+    }
+    cairo_matrix_t now;
+    cairo_get_matrix(cr, &now);
     setKeptSource(cr, g_kept.front(), now);
     trim();
     return true;
+}
+
+bool GroupBackingStore::prepare(cairo_t* cr, UIView& view, CGRect extent, const std::function<void(cairo_t*)>& draw,
+                                Kind kind)
+{
+    if (!keepable(view, kind) || usableKept(cr, view, kind) != g_kept.end() ||
+        !keepNew(cr, view, extent, draw, kind, true))
+        return false;
+    ++g_prepared;
+    return true;
+}
+
+void GroupBackingStore::setReadyToMove(UIView& view, bool ready)
+{
+    std::erase_if(g_readyToMove, [&](const std::weak_ptr<UIResponder>& kept) {
+        const auto alive = kept.lock();
+        return !alive || alive.get() == &view;
+    });
+    if (ready)
+        g_readyToMove.push_back(view.weak_from_this());
+}
+
+bool GroupBackingStore::readyToMove(const UIView& view)
+{
+    return std::any_of(g_readyToMove.begin(), g_readyToMove.end(),
+                       [&](const std::weak_ptr<UIResponder>& kept) { return kept.lock().get() == &view; });
+}
+
+void GroupBackingStore::movedWhole(const UIView& view, uint64_t stampBefore)
+{
+    if (auto found = findKept(view);
+        found != g_kept.end() && found->kind == Kind::Moving && found->stamp == stampBefore)
+        found->stamp = view.paintStamp();
 }
 
 void GroupBackingStore::forgetGone()
@@ -191,9 +277,15 @@ size_t GroupBackingStore::reuseCount()
     return g_reused;
 }
 
+size_t GroupBackingStore::preparedCount()
+{
+    return g_prepared;
+}
+
 void GroupBackingStore::clear()
 {
     while (!g_kept.empty())
         release(g_kept.begin());
     g_reused = 0;
+    g_prepared = 0;
 }

@@ -5,6 +5,7 @@
 #include <cairo.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 
 class UIView;
@@ -30,6 +31,21 @@ public:
     static bool setSource(cairo_t* cr, UIView& view, CGRect extent, const std::function<void(cairo_t*)>& draw,
                           Kind kind = Kind::Masked);
 
+    // Draws and keeps the group of `view` ahead of the frame that shows it, as setSource would in
+    // the user space of `cr`, when no picture of it is kept that such a frame would use; nothing is
+    // set on `cr`, and no kept picture is pushed out for it. Whether a picture was drawn.
+    static bool prepare(cairo_t* cr, UIView& view, CGRect extent, const std::function<void(cairo_t*)>& draw,
+                        Kind kind = Kind::Masked);
+
+    // A view that a transition may move whole later (a screen presented over others, which its
+    // dismissal slides away): while it rests, a moving picture prepared of it is kept, for the
+    // first frame of that move. Main thread.
+    static void setReadyToMove(UIView& view, bool ready);
+    static bool readyToMove(const UIView& view);
+    // Tells that `view` was only moved whole since its paint stamp was `stampBefore` (its own
+    // transform set for a transition): its moving picture drawn then shows it still.
+    static void movedWhole(const UIView& view, uint64_t stampBefore);
+
     // Whether an animation draws `view` moved from its place by a translation alone (the renderer
     // draws it moved by whole device pixels then).
     static bool movedByAnimation(const UIView& view);
@@ -50,6 +66,8 @@ public:
     static size_t bytesHeld();
     // How many groups were composited from a kept picture since the last clear (tests, benches).
     static size_t reuseCount();
+    // How many pictures were drawn ahead by prepare since the last clear.
+    static size_t preparedCount();
     // Lets every kept picture go.
     static void clear();
 };

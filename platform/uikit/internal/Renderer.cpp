@@ -17,7 +17,9 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <ctime>
 #include <optional>
 #include <typeinfo>
 
@@ -479,11 +481,9 @@ void paintThroughMask(cairo_t* cr, UIView& mask, CornerClips& corners)
 
 void drawBody(cairo_t* cr, UIView& view, CornerClips& corners, bool visible);
 
-// A mask that is one solid rectangle without rounded corners, lying on whole device pixels inside
-// the view's opaque background, shows the view exactly as a clip to those pixels does: the group
-// would be opaque there, painted as it is. The view is drawn straight under the clip then, with no
-// group (a picture of its own to make and fill, at the cost of fresh memory). False otherwise.
-bool drawUnderRectangleMask(cairo_t* cr, UIView& view, const UIView& mask, CornerClips& corners, bool visible)
+// The device pixels of `mask` when it is one solid rectangle without rounded corners, lying on
+// whole device pixels inside the view's opaque background; nothing otherwise.
+std::optional<cairo_rectangle_int_t> rectangleMaskPixels(cairo_t* cr, const UIView& view, const UIView& mask)
 {
     const auto solid = solidMaskRect(mask);
     const CALayer& layer = *view.layer();
@@ -492,7 +492,7 @@ bool drawUnderRectangleMask(cairo_t* cr, UIView& view, const UIView& mask, Corne
         layer.cornerRadius() > 0 ||
         !CGRectContainsRect(view.bounds(),
                             CGRectApplyAffineTransform(solid->rect, mask.presentationTransformToSuperview())))
-        return false;
+        return std::nullopt;
     cairo_matrix_t user;
     cairo_get_matrix(cr, &user);
     applyTransform(cr, mask.presentationTransformToSuperview());
@@ -503,8 +503,19 @@ bool drawUnderRectangleMask(cairo_t* cr, UIView& view, const UIView& mask, Corne
     const bool onWholePixels = cairo_region_is_empty(partly);
     cairo_region_destroy(partly);
     if (!onWholePixels)
+        return std::nullopt;
+    return all;
+}
+
+// Such a mask shows the view exactly as a clip to its pixels does: the group would be opaque there,
+// painted as it is. The view is drawn straight under the clip then, with no group (a picture of its
+// own to make and fill, at the cost of fresh memory). False otherwise.
+bool drawUnderRectangleMask(cairo_t* cr, UIView& view, const UIView& mask, CornerClips& corners, bool visible)
+{
+    const auto all = rectangleMaskPixels(cr, view, mask);
+    if (!all)
         return false;
-    cairo_region_t* covered = cairo_region_create_rectangle(&all);
+    cairo_region_t* covered = cairo_region_create_rectangle(&*all);
     cairo_save(cr);
     DevicePixels::clip(cr, covered);
     drawBody(cr, view, corners, visible);
@@ -623,6 +634,86 @@ void drawContent(cairo_t* cr, UIView& view, CornerClips& corners, bool moved)
         corners.resume();
 }
 
+// Pictures ahead: in the spare time of a frame, the pictures that a coming frame would keep of
+// masked views it has not shown yet (beneath a screen going away, or laid out but not drawn) are
+// drawn, so that the frame showing them composites them as it does the views shown before. In a
+// frame that drew nothing, so is the moving picture of a resting screen that a transition may
+// move whole, for the first frame of its move. Views that an animation moves are left to the
+// picture kept of them while they move.
+using AheadClock = std::chrono::steady_clock;
+double g_aheadSeconds = 0.003;
+double g_lastFrameEnd = 0; // the drawing thread's processor seconds when it last drew a frame
+
+double threadProcessorSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+struct Ahead {
+    AheadClock::time_point until;
+    bool idleFrame;
+};
+
+void prepareContent(cairo_t* cr, UIView& view, const Ahead& ahead);
+
+void prepareGroup(cairo_t* cr, UIView& view, GroupBackingStore::Kind kind)
+{
+    const auto extent = paintExtent(view);
+    if (extent && GroupBackingStore::clipOnWholePixels(cr))
+        GroupBackingStore::prepare(
+            cr, view, *extent,
+            [&](cairo_t* group) {
+                CornerClips inner;
+                drawBody(group, view, inner, true);
+            },
+            kind);
+}
+
+void prepareSubview(cairo_t* cr, UIView& view, const Ahead& ahead)
+{
+    if (view.isHidden() || view.layer()->isHidden() || view.presentationAlpha() * view.layer()->opacity() < 0.01)
+        return;
+    cairo_save(cr);
+    if (!applyDrawnTransform(cr, view)) {
+        snapScrolledContent(cr, view);
+        if (GroupBackingStore::readyToMove(view) && !view.maskView() &&
+            view.presentationAlpha() * view.layer()->opacity() >= 1 && visibleInClip(cr, view.bounds())) {
+            if (ahead.idleFrame)
+                prepareGroup(cr, view, GroupBackingStore::Kind::Moving);
+        } else {
+            prepareContent(cr, view, ahead);
+        }
+    }
+    cairo_restore(cr);
+}
+
+void prepareContent(cairo_t* cr, UIView& view, const Ahead& ahead)
+{
+    const CALayer& layer = *view.layer();
+    const CGRect b = view.bounds();
+    const bool visible = visibleInClip(cr, b);
+    if (!visible && (layer.masksToBounds() || view.subviews().empty()))
+        return;
+    const auto& mask = view.maskView();
+    if (mask && visible && view.presentationAlpha() * layer.opacity() >= 1 && !rectangleMaskPixels(cr, view, *mask)) {
+        prepareGroup(cr, view, GroupBackingStore::Kind::Masked);
+        return;
+    }
+    cairo_save(cr);
+    if (layer.masksToBounds()) {
+        cairo_rectangle(cr, b.origin.x, b.origin.y, b.size.width, b.size.height);
+        cairo_clip(cr);
+    }
+    for (const auto& subview : view.subviews()) {
+        if (AheadClock::now() >= ahead.until)
+            break;
+        prepareSubview(cr, *subview, ahead);
+    }
+    cairo_restore(cr);
+}
+
 } // namespace
 
 void UIRenderer::drawViewHierarchy(UIView& view, cairo_t* cr)
@@ -702,6 +793,11 @@ void UIRenderer::renderToSurface(UIView& view, cairo_surface_t* surface)
 void UIRenderer::renderToSurface(UIView& view, cairo_surface_t* surface,
                                  const std::vector<cairo_rectangle_int_t>& areas)
 {
+    // The frame's work so far: what the main thread ran since the last frame was drawn (its
+    // input, timers, replies and layout; not the time it slept).
+    const double spent = g_lastFrameEnd > 0 ? threadProcessorSeconds() - g_lastFrameEnd : 0;
+    const auto until = AheadClock::now() + std::chrono::duration_cast<AheadClock::duration>(
+                                               std::chrono::duration<double>(g_aheadSeconds - spent));
     preparePictureMemory(surface);
     size_t drawnViews = 0, groupPixels = 0;
     for (const auto& area : areas) {
@@ -709,9 +805,38 @@ void UIRenderer::renderToSurface(UIView& view, cairo_surface_t* surface,
         drawnViews += g_drawnViews;
         groupPixels += g_groupPixels;
     }
+    cairo_surface_flush(surface);
+    preparePicturesAhead(view, surface, until, drawnViews == 0);
+    g_lastFrameEnd = threadProcessorSeconds();
     g_drawnViews = drawnViews;
     g_groupPixels = groupPixels;
-    cairo_surface_flush(surface);
+}
+
+void UIRenderer::preparePicturesAhead(UIView& view, cairo_surface_t* surface,
+                                      std::chrono::steady_clock::time_point until, bool idleFrame)
+{
+    if (AheadClock::now() >= until || view.isHidden())
+        return;
+    // Nothing is painted on the surface: it gives the user space and the frame's clip.
+    cairo_t* cr = cairo_create(surface);
+    const CGRect b = view.bounds();
+    const int width = cairo_image_surface_get_width(surface);
+    const double scale = b.size.width > 0 ? width / b.size.width : 1.0;
+    cairo_scale(cr, scale, scale);
+    cairo_translate(cr, -b.origin.x, -b.origin.y);
+    prepareContent(cr, view, Ahead{until, idleFrame});
+    cairo_destroy(cr);
+}
+
+void UIRenderer::setTimeForPicturesAhead(double seconds)
+{
+    g_aheadSeconds = seconds;
+    g_lastFrameEnd = 0; // the next frame counts from its drawing
+}
+
+double UIRenderer::timeForPicturesAhead()
+{
+    return g_aheadSeconds;
 }
 
 std::shared_ptr<UIImage> UIRenderer::renderToImage(UIView& view, double scale)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,8 +32,22 @@ public:
     static void renderToSurface(UIView& view, cairo_surface_t* surface);
     // The same, drawn only inside `areas` (device pixels, not cleared first elsewhere): the pixels
     // outside them keep what the surface held (the frames FrameDamage says changed only there).
+    // Such a frame then prepares pictures ahead while the main thread's work since the last such
+    // frame (its input, replies, layout and drawing) stays under timeForPicturesAhead().
     static void renderToSurface(UIView& view, cairo_surface_t* surface,
                                 const std::vector<cairo_rectangle_int_t>& areas);
+    // Until `until`, draws the pictures that a frame of `view` on `surface` would keep of masked views
+    // it has not shown yet (beneath a screen going away, or laid out and not drawn yet), one after
+    // another, so that the frame showing them composites them from the kept pictures (see
+    // GroupBackingStore::prepare); views an animation moves and views outside the frame are left.
+    // With `idleFrame` (the frame drew nothing), also the moving picture of a resting screen that a
+    // transition may move whole (GroupBackingStore::setReadyToMove).
+    static void preparePicturesAhead(UIView& view, cairo_surface_t* surface,
+                                     std::chrono::steady_clock::time_point until, bool idleFrame);
+    // How much of the main thread's time a frame may take, its drawing included, before it stops
+    // preparing pictures ahead (3 ms of a 16.7 ms frame; 0: none are prepared).
+    static void setTimeForPicturesAhead(double seconds);
+    static double timeForPicturesAhead();
     // Draws `view` and its subviews into `cr`, whose user space is the view's bounds coordinates.
     static void drawViewHierarchy(UIView& view, cairo_t* cr);
 

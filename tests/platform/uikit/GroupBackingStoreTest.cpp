@@ -30,6 +30,7 @@ protected:
         GroupBackingStore::setEnabled(true);
         GroupBackingStore::setByteLimit(m_limit);
         GroupBackingStore::clear();
+        UIRenderer::setTimeForPicturesAhead(m_ahead);
         PlatformTest::TearDown();
     }
 
@@ -58,6 +59,7 @@ protected:
 
 private:
     size_t m_limit = GroupBackingStore::byteLimit();
+    double m_ahead = UIRenderer::timeForPicturesAhead();
 };
 
 // Each frame drawn from kept pictures is the frame drawn afresh, byte for byte, through scrolling
@@ -205,6 +207,49 @@ TEST_F(GroupBackingStoreTest, PicturesOfAScreenOpenedAgainTakeTheMemoryTheLastOn
         fresh.render(*root);
         GroupBackingStore::setEnabled(true);
         EXPECT_EQ(std::memcmp(kept.pixels(), fresh.pixels(), 400 * 600 * 4), 0) << "opening " << opening;
+    }
+}
+
+// Masked cards beneath a screen (an opaque view over them) are not drawn, but the frames' spare time
+// prepares their pictures: when the screen goes, the frame that shows them
+// composites them from those pictures, and shows what a frame drawn afresh shows. With no time to
+// spare, nothing is prepared and that frame draws them all. A card that an animation moves, or
+// one outside the frame, is not prepared.
+TEST_F(GroupBackingStoreTest, PicturesOfMaskedViewsBeneathAScreenArePreparedAheadAndShownFrom)
+{
+    struct Case {
+        const char* what;
+        double ahead; // seconds a frame may spend
+        size_t prepared, reused;
+    };
+    const std::vector<Case> cases{{"time to spare", 1.0, 3, 3}, {"no time to spare", 0, 0, 0}};
+    for (const auto& c : cases) {
+        GroupBackingStore::clear();
+        UIRenderer::setTimeForPicturesAhead(c.ahead);
+        auto root = UIView::create(CGRectMake(0, 0, 200, 300));
+        root->setBackgroundColor(UIColor::whiteColor());
+        for (int i = 0; i < 3; ++i)
+            root->addSubview(maskedCard(CGRectMake(10, 10 + i * 90.5, 180, 80)));
+        auto moving = maskedCard(CGRectMake(10, 200, 180, 80));
+        root->addSubview(moving);
+        root->addSubview(maskedCard(CGRectMake(10, 320, 180, 80))); // below the frame
+        auto screen = UIView::create(root->bounds());
+        screen->setBackgroundColor(UIColor::rgb(30, 30, 30));
+        root->addSubview(screen);
+        UIView::animateWithDuration(1, [&] { moving->setCenter(CGPointMake(100, 100)); });
+
+        UIFrameBuffer kept(400, 600), fresh(400, 600);
+        kept.render(*root);
+        EXPECT_EQ(GroupBackingStore::preparedCount(), c.prepared) << c.what;
+        EXPECT_EQ(GroupBackingStore::reuseCount(), 0u) << c.what << ": nothing shown yet";
+        moving->removeFromSuperview();
+        screen->removeFromSuperview();
+        kept.render(*root);
+        EXPECT_EQ(GroupBackingStore::reuseCount(), c.reused) << c.what;
+        GroupBackingStore::setEnabled(false);
+        fresh.render(*root);
+        GroupBackingStore::setEnabled(true);
+        EXPECT_EQ(std::memcmp(kept.pixels(), fresh.pixels(), 400 * 600 * 4), 0) << c.what;
     }
 }
 
