@@ -1,5 +1,6 @@
 #include "UIViewController.h"
 
+#include "GroupBackingStore.h"
 #include "MemoryRelease.h"
 #include "NSLog.h"
 #include "UINavigationController.h"
@@ -325,6 +326,8 @@ void UIViewController::presentViewController(std::shared_ptr<UIViewController> c
     std::weak_ptr<UIViewController> weakPresenter = presenter;
     // A screen rises from the bottom edge; a cross-dissolving one (an alert) fades in.
     const bool fades = controller->m_modalTransitionStyle == UIModalTransitionStyle::CrossDissolve;
+    // Its dismissal slides it away whole: a picture of it is made ready while it rests.
+    GroupBackingStore::setReadyToMove(*view, !fades);
     if (animated) {
         UIView::performWithoutAnimation([&] {
             if (fades)
@@ -398,6 +401,8 @@ void UIViewController::dismissPresented(bool animated, Completion completion)
             beginAppearanceTransition(true, animated);
     }
     for (auto& controller : chain) {
+        if (controller->m_view)
+            GroupBackingStore::setReadyToMove(*controller->m_view, false);
         // Animated, the top screen stays in the window while it goes (the dismissal's end takes it).
         if (controller->m_view && !(animated && controller == top)) {
             controller->m_view->removeFromSuperview();
@@ -428,6 +433,7 @@ void UIViewController::dismissPresented(bool animated, Completion completion)
         const bool fades = top->m_modalTransitionStyle == UIModalTransitionStyle::CrossDissolve;
         const double height = topView->bounds().size.height;
         topView->setUserInteractionEnabled(false);
+        const uint64_t resting = topView->paintStamp();
         UIView::animateWithDuration(kPresentationDuration, 0,
                                     fades ? UIViewAnimationOptionCurveEaseInOut : UIViewAnimationOptionCurveEaseIn,
                                     [&] {
@@ -436,6 +442,9 @@ void UIViewController::dismissPresented(bool animated, Completion completion)
                                         else
                                             topView->setTransform(CGAffineTransformMakeTranslation(0, height));
                                     });
+        // Only moved: the picture made ready while it rested shows it in every frame of its going.
+        if (!fades)
+            GroupBackingStore::movedWhole(*topView, resting);
     }
     runTransition(
         animated, kPresentationDuration, [] {},

@@ -188,4 +188,37 @@ TEST_F(MovingPictureTest, ASlidingScreenThatChangesInsideIsDrawnAsItChanges)
     spinner->stopAnimating();
 }
 
+// A presented screen that rests keeps a moving picture: the one it rose as, or, once it changed, one
+// drawn in a frame that draws nothing else. The first frame of its going composites that picture
+// instead of drawing the screen whole; every frame is still the frame drawn whole, and the picture
+// goes with the screen.
+TEST_F(MovingPictureTest, APresentedScreenGoesAsThePictureMadeWhileItRested)
+{
+    const double ahead = UIRenderer::timeForPicturesAhead();
+    UIRenderer::setTimeForPicturesAhead(1.0); // a frame under the sanitizers has time for it too
+    auto navigation = UINavigationController::initWithRootViewController(busyScreen(UIColor::rgb(240, 240, 230)));
+    show(navigation);
+    framesAgree("at rest");
+    auto presented = busyScreen(UIColor::rgb(250, 235, 235));
+    auto label = UILabel::create(CGRectMake(20, 30, 200, 24));
+    presented->view()->addSubview(label);
+    navigation->presentViewController(presented, true);
+    framesAgree("rising");
+    label->setText("已支付"); // what it showed as it rose is no longer what it shows
+    framesAgree("changed at rest");
+    const size_t prepared = GroupBackingStore::preparedCount();
+    kept.render(*window); // nothing changed: the frame draws nothing
+    EXPECT_EQ(GroupBackingStore::preparedCount() - prepared, 1u) << "the resting screen's picture";
+    kept.render(*window);
+    EXPECT_EQ(GroupBackingStore::preparedCount() - prepared, 1u) << "made once";
+
+    navigation->dismissViewControllerAnimated(true);
+    clearCounts();
+    const int frames = framesAgree("going");
+    ASSERT_GT(frames, 10);
+    EXPECT_EQ(reused[0], 1u) << "the first frame of its going composites the picture made while it rested";
+    EXPECT_EQ(held.back(), 0u) << "the picture goes once the screen has gone";
+    UIRenderer::setTimeForPicturesAhead(ahead);
+}
+
 } // namespace
