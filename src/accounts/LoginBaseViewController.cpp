@@ -104,6 +104,9 @@ void LoginBaseViewController::backTolistView()
 
 void LoginBaseViewController::leaveAfterMessage(const std::string& text)
 {
+    // Nothing is left to type: the keyboard goes with the message, and the screen rests until it
+    // leaves, so it can go as the picture made of it while it rests.
+    cancelKeyboard();
     BaseViewController::leaveAfterMessage(text, [this] { backTolistView(); });
 }
 

@@ -29,8 +29,8 @@ public:
     LoaderKind loaderKind() const override { return LoaderKind::Text; }
     void backButtonClicked(UIButton* sender) override;
     virtual void backTolistView();
-    // The end of a step that succeeded: hides the loader, toasts `text` and half a second later
-    // calls backTolistView.
+    // The end of a step that succeeded: ends editing, hides the loader, toasts `text` and half a
+    // second later calls backTolistView.
     void leaveAfterMessage(const std::string& text);
 
     // Any text field of the application changed; screens recheck their main button.

@@ -79,8 +79,12 @@ TEST_F(LoginViewControllerTest, PasswordSignInForEachPersonKindRecordsTheUserAnd
             kLoginSuccessNotification, nullptr, [&](const NSNotification&) { ++notified; }));
         fill(c.phone, "abc12345");
         EXPECT_TRUE(button("登录")->isEnabled());
+        EXPECT_TRUE(passwordField()->isEditing());
         tap(button("登录"));
         ASSERT_TRUE(waitForText("登录成功"));
+        // Nothing is left to type: the keyboard goes with the message, and the screen rests until
+        // it leaves.
+        EXPECT_FALSE(passwordField()->isEditing());
         EXPECT_TRUE(signedIn());
         EXPECT_EQ(notified, 1);
         EXPECT_EQ(lastParameters("/user/login.action")["type"], c.type);
