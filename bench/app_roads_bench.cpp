@@ -32,6 +32,7 @@
 
 #include "AppShell.h"
 #include "GlyphWarmUp.h"
+#include "GroupBackingStore.h"
 #include "IdleWarmUp.h"
 #include "NSLog.h"
 #include "NSURLSession.h"
@@ -154,8 +155,10 @@ public:
         m_queued.push_back(waitedForProcessorMilliseconds() - queuedStart);
         if (std::getenv("ROAD_FRAME_LOG"))
             std::fprintf(stderr,
-                         "frame %zu at %.3f: wall %.3f ms, processor %.3f ms, waiting for a processor %.3f ms\n",
-                         m_wall.size(), wallStart, m_wall.back(), m_cpu.back(), m_queued.back());
+                         "frame %zu at %.3f: wall %.3f ms, processor %.3f ms, waiting for a processor %.3f ms; "
+                         "pictures prepared ahead so far %zu, composited from kept pictures %zu\n",
+                         m_wall.size(), wallStart, m_wall.back(), m_cpu.back(), m_queued.back(),
+                         GroupBackingStore::preparedCount(), GroupBackingStore::reuseCount());
     }
     void clearFrames()
     {
