@@ -259,16 +259,13 @@ SandboxState::rowsDueBy(const std::string& store, const std::string& table, cons
     if (m_file)
         return m_file->rowsDueBy(store + "_" + table, bound, most);
     std::vector<std::pair<std::string, std::string>> due;
-    eachRowWhere(
-        store, table,
-        [&](const std::string& key, const nlohmann::json& body) {
-            if (due.size() < most)
-                due.emplace_back(key, sandboxColumnText(body, "userId"));
-        },
-        [&](const SandboxTable& kind, const std::string&, const nlohmann::json& body) {
-            const std::string lookup = lookupOf(kind, body);
-            return !lookup.empty() && lookup <= bound;
-        });
+    // Each row due is taken as it is looked at, with its table's user field: none goes on to a visitor.
+    eachRowWhere(store, table, {}, [&](const SandboxTable& kind, const std::string& key, const nlohmann::json& body) {
+        const std::string lookup = lookupOf(kind, body);
+        if (!lookup.empty() && lookup <= bound && due.size() < most)
+            due.emplace_back(key, kind.keyedByUser ? key : sandboxColumnText(body, kind.userField));
+        return false;
+    });
     return due;
 }
 
