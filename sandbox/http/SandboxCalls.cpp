@@ -118,10 +118,6 @@ void SandboxCalls::answerSigned(const Endpoint& endpoint, const httplib::Request
     } else if (actsForAnother(parameters, identity.caller)) {
         // A call that names a user ("userid", "userId", "userID") acts only for the user of the session.
         reply = SandboxReply::notSignedIn();
-    } else if (const auto unreadable =
-                   isSignedIn(identity.caller) ? m_server.unreadableRowOf(identity.caller) : std::nullopt) {
-        // A row of the caller's that cannot be read: nothing is answered without it.
-        throw SandboxStoreError(*unreadable);
     } else {
         reply = dispatch(endpoint, request, parameters, *core, identity.caller, context);
     }

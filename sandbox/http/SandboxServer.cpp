@@ -192,16 +192,9 @@ SandboxClock SandboxServer::clock() const
     return m_clock;
 }
 
-std::optional<SandboxUploads::UploadedFile> SandboxServer::uploadedFile(const std::string& path)
+std::shared_ptr<const std::string> SandboxServer::uploadedFile(const std::string& path)
 {
-    std::shared_lock lock(m_stateLock);
-    return std::as_const(m_state).uploads().find(path);
-}
-
-std::optional<std::string> SandboxServer::unreadableRowOf(const std::string& user)
-{
-    waitForStores();
-    return m_state.unreadableRowOf(user);
+    return readCommitted([&](const SandboxReadView& view) { return view.uploadedFile(path); });
 }
 
 std::string SandboxServer::storeFailure() const

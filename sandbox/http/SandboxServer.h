@@ -157,17 +157,13 @@ public:
     // The server's clock ("today") as the last change of the state left it; taken without the
     // state's lock.
     SandboxClock clock() const;
-    // An uploaded file by its path ("upload/..."), its bytes the one kept copy; taken with the state
-    // held shared, beside every other reader.
-    std::optional<SandboxUploads::UploadedFile> uploadedFile(const std::string& path);
+    // The bytes of an uploaded file by its path ("upload/..."), as committed (see readCommitted),
+    // one copy shared by every reply that serves them; null when there is none.
+    std::shared_ptr<const std::string> uploadedFile(const std::string& path);
 
     // Why the kept stores cannot be used, found while they were read after the start; empty while
     // none failed. A block that needs the state alone then throws it as a SandboxStoreError.
     std::string storeFailure() const;
-
-    // Why a row of the user read at the start cannot be read (see SandboxState::unreadableRowOf),
-    // once the stores read behind the start are read: until then nobody knows.
-    std::optional<std::string> unreadableRowOf(const std::string& user);
 
     std::vector<SandboxRecord> receivedRequests() const;
     void clearReceivedRequests();

@@ -51,18 +51,17 @@ std::string SandboxUploadRoutes::contentTypeOf(const std::string& bytes)
 bool SandboxUploadRoutes::serve(SandboxServer& server, const httplib::Request& request, httplib::Response& response)
 {
     const std::string path = request.path.substr(std::char_traits<char>::length("/travonix/"));
-    const auto file = server.uploadedFile(path);
-    if (!file)
+    const auto bytes = server.uploadedFile(path);
+    if (!bytes)
         return false;
-    const std::string type = contentTypeOf(*file->bytes);
+    const std::string type = contentTypeOf(*bytes);
     response.set_header("X-Content-Type-Options", "nosniff");
     if (type == "application/octet-stream")
         response.set_header("Content-Disposition", "attachment");
     // Every reader of the file is served from its one kept copy, never a copy of its own.
-    response.set_content_provider(
-        file->bytes->size(), type, [bytes = file->bytes](size_t offset, size_t length, httplib::DataSink& sink) {
-            return sink.write(bytes->data() + offset, std::min(length, bytes->size() - offset));
-        });
+    response.set_content_provider(bytes->size(), type, [bytes](size_t offset, size_t length, httplib::DataSink& sink) {
+        return sink.write(bytes->data() + offset, std::min(length, bytes->size() - offset));
+    });
     return true;
 }
 

@@ -251,7 +251,7 @@ SandboxReply registerOfCompany(const SandboxRequest& request, SandboxState& stat
     if (accounts(state).companyWithEmail(email))
         return SandboxReply::failure("1", "该邮箱已注册");
     const std::string picture = request.param("creditcodepicture");
-    if (picture.rfind("upload/", 0) != 0 || !state.uploads().find(picture))
+    if (picture.rfind("upload/", 0) != 0 || !state.uploads().holds(picture))
         return SandboxReply::failure("1", "请上传社会信用代码证照片");
     if (auto refusal = passwordRefusal(request.param("password")))
         return SandboxReply::failure("1", *refusal);

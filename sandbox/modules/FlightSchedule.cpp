@@ -2,7 +2,8 @@
 // fixed hash, so every run (and every query) shows the same flights.
 #include "FlightSchedule.h"
 
-#include "SandboxState.h"
+#include "SandboxClock.h"
+#include "SandboxSampleData.h"
 #include "SandboxText.h"
 
 #include <cstdint>
@@ -103,12 +104,6 @@ std::vector<std::string> airportsOfCity(const SandboxSampleData& data, const std
         if (sandboxText(record, "city") == city)
             codes.push_back(sandboxText(record, "szm"));
     return codes;
-}
-
-json flightsBetween(SandboxState& state, const std::string& fromCity, const std::string& toCity,
-                    const std::string& date)
-{
-    return flightsBetween(state.sampleData(), state.clock(), fromCity, toCity, date);
 }
 
 json flightsBetween(const SandboxSampleData& data, const SandboxClock& clock, const std::string& fromCity,

@@ -9,7 +9,6 @@
 
 class SandboxClock;
 class SandboxSampleData;
-class SandboxState;
 
 // The flights of a route on a day, made from the route table (data/flights/routes.json) the same way
 // every run: 5 to 20 a day, from early morning to late night (some landing after midnight), each with
@@ -26,8 +25,6 @@ bool departed(const SandboxClock& clock, const std::string& date, const std::str
 // an empty list for a route the table lacks; nothing (null) for a day outside the window.
 nlohmann::json flightsBetween(const SandboxSampleData& data, const SandboxClock& clock, const std::string& fromCity,
                               const std::string& toCity, const std::string& date);
-nlohmann::json flightsBetween(SandboxState& state, const std::string& fromCity, const std::string& toCity,
-                              const std::string& date);
 
 // The airport codes of a city name, from data/flights/cities.json.
 std::vector<std::string> airportsOfCity(const SandboxSampleData& data, const std::string& city);

@@ -66,8 +66,8 @@ const json* addOnWithId(SandboxState& state, const std::string& id)
 std::variant<TripOrderPrice, std::string> tripOrderPrice(SandboxState& state, const SandboxRequest& request,
                                                          const json& passengers)
 {
-    const json flights = FlightSchedule::flightsBetween(state, request.param("orgcity"), request.param("dstcity"),
-                                                        request.param("date"));
+    const json flights = FlightSchedule::flightsBetween(state.sampleData(), state.clock(), request.param("orgcity"),
+                                                        request.param("dstcity"), request.param("date"));
     const json* flight = flightNumbered(flights, request.param("flightnumber"));
     const json* seat = flight ? seatCoded(*flight, request.param("seatcode")) : nullptr;
     if (!seat)

@@ -100,6 +100,18 @@ void SandboxLayoutRows::remove(const std::string& table, const std::string& key)
         throw std::runtime_error(sqlite3_errmsg(m_db));
 }
 
+std::map<std::string, size_t> SandboxLayoutRows::fileSizes()
+{
+    std::map<std::string, size_t> sizes;
+    SandboxStatement each(statement("SELECT path, length(bytes) FROM files"));
+    int code = SQLITE_ROW;
+    while ((code = each.step()) == SQLITE_ROW)
+        sizes[each.column(0)] = std::stoul(each.column(1));
+    if (code != SQLITE_DONE)
+        throw std::runtime_error(sqlite3_errmsg(m_db));
+    return sizes;
+}
+
 void SandboxLayoutRows::run(const std::string& sql)
 {
     std::string error;

@@ -40,6 +40,8 @@ public:
     // Writes a row of a table (made when missing) under its key, in place of one of that key.
     void put(const std::string& table, const Row& row);
     void remove(const std::string& table, const std::string& key);
+    // The length of each uploaded file's bytes, by its path.
+    std::map<std::string, size_t> fileSizes();
     // Runs statements that answer nothing.
     void run(const std::string& sql);
 

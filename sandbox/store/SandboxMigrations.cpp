@@ -4,6 +4,7 @@
 #include "SandboxLayoutRows.h"
 #include "SandboxRows.h"
 #include "SandboxStoreFile.h"
+#include "SandboxUploads.h"
 
 #include <algorithm>
 #include <cctype>
@@ -119,9 +120,51 @@ void recordRows(SandboxLayoutRows& rows)
     }
 }
 
+// 6 -> 7: uploads read a user at a time. A file's record holds its size and when it lapses (0 kept for
+// good), looked up by that, in place of whether and until when it is kept; one whose bytes were never
+// written names no file and goes. A slot is kept under its user. The bytes of the files waiting before
+// sign-in, and of all others (those of records no step can read among them), are a row.
+void uploadRows(SandboxLayoutRows& rows)
+{
+    const std::map<std::string, size_t> sizes = rows.fileSizes();
+    size_t all = 0, anonymous = 0;
+    for (const auto& [path, size] : sizes)
+        all += size;
+    for (const auto& file : rows.rows("uploads_files")) {
+        const auto size = sizes.find(file.key);
+        if (size == sizes.end()) {
+            rows.remove("uploads_files", file.key);
+            continue;
+        }
+        const json& old = file.body;
+        if (!old.is_object() || !old.value("kept", json()).is_boolean() ||
+            !old.value("keptUntil", json()).is_number() || !old.value("storedAt", json()).is_number())
+            continue;
+        const double storedAt = old.at("storedAt").get<double>();
+        const double expires =
+            old.at("kept").get<bool>() ? old.at("keptUntil").get<double>() : storedAt + SandboxUploads::kPendingSeconds;
+        json body = old;
+        body.erase("kept");
+        body.erase("keptUntil");
+        body["size"] = size->second;
+        body["expires"] = expires;
+        if (expires > 0 && sandboxColumnText(old, "userId") == "0")
+            anonymous += size->second;
+        rows.put("uploads_files", {file.key, file.user, SandboxUploads::lapseText(expires), std::move(body)});
+    }
+    for (auto slot : rows.rows("uploads_slots")) {
+        slot.user = slot.key.substr(0, slot.key.find('/'));
+        if (slot.body.is_object())
+            slot.body["userId"] = slot.user;
+        rows.put("uploads_slots", slot);
+    }
+    rows.put("uploads_totals", {"bytes", "", "", {{"accounts", all - anonymous}, {"anonymous", anonymous}}});
+}
+
 // The step from each layout to the next, by the layout it starts from.
 using Step = void (*)(SandboxLayoutRows&);
-constexpr Step kSteps[] = {SandboxDocumentLayout::intoRows, policyRows, usersOfRows, foldedEmails, recordRows};
+constexpr Step kSteps[] = {
+    SandboxDocumentLayout::intoRows, policyRows, usersOfRows, foldedEmails, recordRows, uploadRows};
 static_assert(std::size(kSteps) == SandboxStoreFile::kSchemaVersion - 1, "a step for each layout before this one");
 
 } // namespace

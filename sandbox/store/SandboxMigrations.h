@@ -11,7 +11,9 @@ struct sqlite3;
 //   3 -> 4  a row of each account's e-mail address; a payment's payer (from its first order);
 //           codes sent and addresses verified under their target, password guesses under their user;
 //   4 -> 5  e-mail addresses looked up in lower case;
-//   5 -> 6  a row per wallet payment, refund, points change and message, not one row per user.
+//   5 -> 6  a row per wallet payment, refund, points change and message, not one row per user;
+//   6 -> 7  uploads read a user at a time: each file's size and when it lapses (looked up), each
+//           picture's slot under its user, and the bytes of each pool in a row of their own.
 // The steps run in order on the opening connection, inside its transaction: the file is converted
 // whole or, should a step fail, left as it was. No store reads an older layout.
 namespace SandboxMigrations {

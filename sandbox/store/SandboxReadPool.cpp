@@ -155,6 +155,32 @@ std::optional<std::string> SandboxReadPool::Lease::body(const std::string& table
     return row.column(0);
 }
 
+std::shared_ptr<const std::string> SandboxReadPool::Lease::fileBytes(const std::string& path)
+{
+    {
+        SandboxStatement exists(statement("SELECT 1 FROM files WHERE path = ?"));
+        if (!exists.ok() || exists.bind(1, path).step() != SQLITE_ROW)
+            return nullptr;
+    }
+    {
+        std::lock_guard lock(m_pool->m_mutex);
+        if (const auto served = m_pool->m_served.find(path); served != m_pool->m_served.end())
+            if (auto bytes = served->second.lock())
+                return bytes;
+    }
+    std::shared_ptr<const std::string> bytes;
+    {
+        SandboxStatement file(statement("SELECT bytes FROM files WHERE path = ?"));
+        if (!file.ok() || file.bind(1, path).step() != SQLITE_ROW)
+            return nullptr;
+        bytes = std::make_shared<const std::string>(file.column(0));
+    }
+    std::lock_guard lock(m_pool->m_mutex);
+    std::erase_if(m_pool->m_served, [](const auto& served) { return served.second.expired(); });
+    m_pool->m_served[path] = bytes;
+    return bytes;
+}
+
 size_t SandboxReadPool::Lease::countWhere(const std::string& table, const std::string& user, const std::string& field,
                                           const std::vector<std::string>& values)
 {

@@ -44,6 +44,9 @@ public:
                             std::string& error);
         // A row's body; none when there is no such row.
         std::optional<std::string> body(const std::string& table, const std::string& key);
+        // The bytes of an uploaded file, shared with every other reader served them meanwhile; null
+        // when there is no such file.
+        std::shared_ptr<const std::string> fileBytes(const std::string& path);
         // How many of a user's rows hold one of `values` as the text of their body's `field`.
         size_t countWhere(const std::string& table, const std::string& user, const std::string& field,
                           const std::vector<std::string>& values);
@@ -76,4 +79,7 @@ private:
     std::string m_path;
     std::mutex m_mutex;
     std::vector<std::unique_ptr<Lease::Connection>> m_idle;
+    // The files being served, by path: one copy each, however many readers take it. An entry goes
+    // once its last reader has.
+    std::map<std::string, std::weak_ptr<const std::string>> m_served;
 };

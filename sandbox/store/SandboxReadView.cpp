@@ -70,6 +70,11 @@ void SandboxReadView::rowsWhere(const std::string& store, const std::string& tab
         fail(error);
 }
 
+std::shared_ptr<const std::string> SandboxReadView::uploadedFile(const std::string& path) const
+{
+    return m_lease ? m_lease->fileBytes(path) : m_state.uploadedBytesInMemory(path);
+}
+
 std::optional<nlohmann::json> SandboxReadView::row(const std::string& store, const std::string& table,
                                                    const std::string& key, const SandboxRowVisitor& check) const
 {

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -42,6 +43,9 @@ public:
     {
         rowsOf(store, table, std::string(), each);
     }
+    // The bytes of an uploaded file by its path ("upload/..."), shared by every reply that serves
+    // them; null when there is none.
+    std::shared_ptr<const std::string> uploadedFile(const std::string& path) const;
     // A row of a store's table; none when there is no such row. A row that is not JSON, or that
     // `check` refuses (throws), is named as rowsOf says.
     std::optional<nlohmann::json> row(const std::string& store, const std::string& table, const std::string& key,

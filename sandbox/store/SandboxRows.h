@@ -9,7 +9,8 @@
 
 // One table of a store, kept as rows of the store file ("<store>_<name>"): each record a row under
 // its key, with the user it belongs to (the body's field `userField`, or the key itself when
-// `keyedByUser`) and one looked-up value (the body's `lookupFields`, joined by "/"), both indexed.
+// `keyedByUser`) and one looked-up value (the body's `lookupFields`, joined by "/", or what `lookup`
+// makes of the body when given), both indexed.
 // A table `readOnUse` is not read when the server starts: its store reads one user's rows when that
 // user's records are first needed (SandboxState::readRowsOf), so that a start costs the same
 // whatever the file holds.
@@ -19,6 +20,7 @@ struct SandboxTable {
     std::vector<std::string> lookupFields;
     bool keyedByUser = false;
     bool readOnUse = false;
+    std::string (*lookup)(const nlohmann::json& body) = nullptr;
 };
 
 // A field of a row as the text of an index column (its user, a looked-up value): texts as they are,

@@ -39,21 +39,7 @@ void SandboxState::reached(const Slot& slot)
     m_reachedTicket = std::max(m_reachedTicket, slot.ticket);
 }
 
-SandboxState::SandboxState(std::string dataDirectory) : m_sampleData(std::move(dataDirectory))
-{
-    m_uploadsSlot.name = SandboxUploads::kStoreName;
-    m_uploadsSlot.tables = SandboxUploads::tables();
-    m_uploadsSlot.each = [this](const std::string& table, const SandboxRowVisitor& visit) {
-        m_uploads.eachRow(table, visit);
-    };
-    m_uploadsSlot.row = [this](const std::string& table, const std::string& key) { return m_uploads.row(table, key); };
-    m_uploadsSlot.loadRow = [this](const std::string& table, const std::string& key, nlohmann::json&& body) {
-        m_uploads.loadRow(table, key, body);
-    };
-    m_byName[m_uploadsSlot.name] = &m_uploadsSlot;
-    m_uploads.onChange(
-        [this](const std::string& table, const std::string& key) { changed(SandboxUploads::kStoreName, table, key); });
-}
+SandboxState::SandboxState(std::string dataDirectory) : m_sampleData(std::move(dataDirectory)) {}
 
 SandboxState::~SandboxState() = default;
 
@@ -114,7 +100,7 @@ std::string SandboxState::withAddress(std::string text) const
 
 std::vector<SandboxState::Slot*> SandboxState::slots()
 {
-    std::vector<Slot*> all{&m_uploadsSlot};
+    std::vector<Slot*> all;
     for (auto& [type, slot] : m_stores)
         all.push_back(&slot);
     return all;
@@ -141,7 +127,6 @@ void SandboxState::attach(std::shared_ptr<SandboxStoreFile> file, const std::str
     if (m_file->usersKept() > 0)
         keepUsers(m_file->usersKept());
     restoreCore();
-    restoreUploads();
     for (auto& [type, slot] : m_stores) {
         slot.changed.clear();
         restore(slot);
@@ -268,6 +253,22 @@ std::vector<std::string> SandboxState::usersOf(const std::string& store, const s
     return m_file ? m_file->usersOf(store + "_" + table) : std::vector<std::string>();
 }
 
+std::vector<std::pair<std::string, std::string>>
+SandboxState::rowsDueBy(const std::string& store, const std::string& table, const std::string& bound, size_t most) const
+{
+    if (m_file)
+        return m_file->rowsDueBy(store + "_" + table, bound, most);
+    std::vector<std::pair<std::string, std::string>> due;
+    // Each row due is taken as it is looked at, with its table's user field: none goes on to a visitor.
+    eachRowWhere(store, table, {}, [&](const SandboxTable& kind, const std::string& key, const nlohmann::json& body) {
+        const std::string lookup = lookupOf(kind, body);
+        if (!lookup.empty() && lookup <= bound && due.size() < most)
+            due.emplace_back(key, kind.keyedByUser ? key : sandboxColumnText(body, kind.userField));
+        return false;
+    });
+    return due;
+}
+
 void SandboxState::readStoresApart(const std::function<void(const std::function<void()>&)>& holdingAlone)
 {
     if (!m_file)
@@ -314,23 +315,14 @@ bool SandboxState::restoreRows(Slot& slot, std::string& error)
     for (const auto& table : slot.tables) {
         if (table.readOnUse)
             continue;
-        const std::string name = slot.name + "_" + table.name;
-        // A row of one user that cannot be read is left out, and named to that user alone; one of
-        // no user's is the whole server's, and stops it.
-        const auto leaveOut = [&](const std::string& key, const std::string& user, const std::string& problem) {
-            if (user.empty())
-                return false;
-            std::lock_guard lock(m_unreadableMutex);
-            m_unreadableRows.insert(name + "/" + key);
-            m_unreadableUsers.emplace(user, "the sandbox store in " + m_file->folder() + " cannot be used: " + problem);
-            return true;
-        };
+        // Only rows of no user's are read at the start: one that cannot be read is the whole
+        // server's, and stops it.
         const bool read = m_file->readRowsApart(
-            name,
+            slot.name + "_" + table.name,
             [&](const std::string& key, const std::string& body) {
                 slot.loadRow(table.name, key, nlohmann::json::parse(withAddress(body)));
             },
-            error, leaveOut);
+            error);
         if (!read)
             return false;
     }
@@ -409,17 +401,6 @@ void SandboxState::restoreCore()
     m_writtenCore = core;
 }
 
-void SandboxState::restoreUploads()
-{
-    auto files = m_file->files();
-    m_writtenFiles.clear();
-    for (const auto& [path, bytes] : files)
-        m_writtenFiles.insert(path);
-    m_uploads.setBytes(std::move(files));
-    restore(m_uploadsSlot);
-    m_uploads.loaded();
-}
-
 SandboxStoreFile::Row SandboxState::fileRow(const SandboxTable& table, const std::string& key,
                                             const nlohmann::json* body) const
 {
@@ -434,6 +415,8 @@ SandboxStoreFile::Row SandboxState::fileRow(const SandboxTable& table, const std
 
 std::string SandboxState::lookupOf(const SandboxTable& table, const nlohmann::json& body)
 {
+    if (table.lookup)
+        return table.lookup(body);
     std::string lookup;
     for (const auto& field : table.lookupFields)
         lookup += (lookup.empty() ? "" : "/") + sandboxColumnText(body, field);
@@ -446,9 +429,8 @@ void SandboxState::rowChanges(Slot& slot, SandboxStoreFile::Changes& changes)
         const std::string name = slot.name + "_" + table.name;
         auto put = [&](const std::string& key, const nlohmann::json* body) {
             SandboxStoreFile::Row row = fileRow(table, key, body);
-            // Only what differs from the written row is written: a read writes nothing. A row that
-            // could not be read is never written over.
-            if ((!slot.whole && m_file->body(name, key) == row.body) || isUnreadable(name, key))
+            // Only what differs from the written row is written: a read writes nothing.
+            if (!slot.whole && m_file->body(name, key) == row.body)
                 return;
             changes.rows[name].push_back(std::move(row));
         };
@@ -486,30 +468,24 @@ void SandboxState::coreChanges(SandboxStoreFile::Changes& changes)
             changes.rows[kCoreTable].push_back({key, "", "", rowText({{"value", value}})});
 }
 
-void SandboxState::fileChanges(SandboxStoreFile::Changes& changes)
+void SandboxState::fileChanges(SandboxStoreFile::Changes& changes, std::vector<Slot*>& changedSlots)
 {
-    const auto keys = m_uploadsSlot.changed.find("files");
-    if (!m_uploadsSlot.whole && keys == m_uploadsSlot.changed.end())
-        return;
-    for (const auto& path : m_uploads.paths())
-        if (!m_writtenFiles.count(path))
-            changes.addedFiles.emplace(path, m_uploads.find(path)->bytes);
-    for (const auto& path : m_writtenFiles)
-        if (!m_uploads.find(path))
-            changes.removedFiles.insert(path);
+    for (Slot* slot : slots()) {
+        if (!slot->takeFiles)
+            continue;
+        const size_t before = changes.addedFiles.size() + changes.removedFiles.size();
+        slot->takeFiles(changes);
+        if (changes.addedFiles.size() + changes.removedFiles.size() > before &&
+            std::find(changedSlots.begin(), changedSlots.end(), slot) == changedSlots.end())
+            changedSlots.push_back(slot);
+    }
 }
 
-std::optional<std::string> SandboxState::unreadableRowOf(const std::string& user) const
+std::shared_ptr<const std::string> SandboxState::uploadedBytesInMemory(const std::string& path) const
 {
-    std::lock_guard lock(m_unreadableMutex);
-    const auto found = m_unreadableUsers.find(user);
-    return found == m_unreadableUsers.end() ? std::nullopt : std::optional(found->second);
-}
-
-bool SandboxState::isUnreadable(const std::string& table, const std::string& key) const
-{
-    std::lock_guard lock(m_unreadableMutex);
-    return !m_unreadableRows.empty() && m_unreadableRows.count(table + "/" + key) > 0;
+    const auto found = m_stores.find(std::type_index(typeid(SandboxUploads)));
+    return found == m_stores.end() ? nullptr
+                                   : static_cast<const SandboxUploads*>(found->second.store.get())->bytesInMemory(path);
 }
 
 std::string SandboxState::storeFolder() const
@@ -603,18 +579,12 @@ uint64_t SandboxState::commit()
     const size_t beforeCore = rowCount();
     coreChanges(changes);
     const bool coreChanged = rowCount() > beforeCore;
-    fileChanges(changes);
-    if (!changes.addedFiles.empty() || !changes.removedFiles.empty())
-        changedSlots.push_back(&m_uploadsSlot);
+    fileChanges(changes, changedSlots);
     // What is handed over counts as written from now on; should its group fail, the stores are
     // read again from the file (recoverFailedCommit).
     if (const auto core = changes.rows.find(kCoreTable); core != changes.rows.end())
         for (const auto& row : core->second)
             m_writtenCore[row.key] = nlohmann::json::parse(*row.body).at("value");
-    for (const auto& [path, bytes] : changes.addedFiles)
-        m_writtenFiles.insert(path);
-    for (const auto& path : changes.removedFiles)
-        m_writtenFiles.erase(path);
     clearMarks();
     const auto letGo = [&] {
         letGoOfUsers();
@@ -689,20 +659,9 @@ void SandboxState::recoverFailedCommit()
             ++it;
         }
     }
-    if (stores->count(m_uploadsSlot.name))
-        restartUploads();
-    m_uploadsSlot.ticket = 0;
     m_coreTicket = 0;
     restoreCore();
     clearMarks();
-}
-
-void SandboxState::restartUploads()
-{
-    m_uploads = SandboxUploads();
-    m_uploads.onChange(
-        [this](const std::string& table, const std::string& key) { changed(SandboxUploads::kStoreName, table, key); });
-    restoreUploads();
 }
 
 void SandboxState::rollback()
@@ -724,8 +683,6 @@ void SandboxState::rollback()
             ++it;
         }
     }
-    if (m_uploadsSlot.marked())
-        restartUploads();
     restoreCore();
     clearMarks();
     m_reachedTicket = 0;

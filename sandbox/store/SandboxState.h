@@ -27,8 +27,8 @@
 #include <utility>
 #include <vector>
 
-// What the sandbox keeps: each module's typed stores (accounts, orders, favourites...), uploaded
-// files, the id counter, "today", and the sample data read from the data folder. In memory, and kept
+// What the sandbox keeps: each module's typed stores (accounts, orders, favourites, uploaded
+// files...), the id counter, "today", and the sample data read from the data folder. In memory, and kept
 // in a store file (see attach()) as rows: a store marks the rows it changes, and every marked row
 // that differs from its written body is written before the reply goes out; nothing else is.
 // Not locked itself: the server holds its lock alone while a handler changes it
@@ -76,12 +76,6 @@ public:
     // finds each one made.
     void makeAllStores();
 
-    // Why a row of the user, of a table read at the start, cannot be read (the store file's text,
-    // naming its table and key); none when every row of the user was read. Such a row is left out
-    // and never written over, and the user's requests are refused with this text, while every
-    // other user is served.
-    std::optional<std::string> unreadableRowOf(const std::string& user) const;
-
     // The rows of one user in a store's table read on use (SandboxTable::readOnUse), from the
     // attached file, oldest first; none without one. A row that cannot be read throws
     // SandboxStoreError with its table and key named.
@@ -109,6 +103,11 @@ public:
                                              const std::string& lookup) const;
     // Every user with rows in a store's table, as the attached file holds them.
     std::vector<std::string> usersOf(const std::string& store, const std::string& table) const;
+    // The keys and users of at most `most` rows of a store's table whose looked-up value is not empty
+    // and sorts at or before `bound` (a time that has come), whoever's, as the attached file holds
+    // them (with none, as the stores hold them).
+    std::vector<std::pair<std::string, std::string>> rowsDueBy(const std::string& store, const std::string& table,
+                                                               const std::string& bound, size_t most) const;
 
     // Marks a row of a store's table as changed (or gone): the commit writes it when it differs.
     void changed(const std::string& store, const std::string& table, const std::string& key);
@@ -122,6 +121,8 @@ public:
     void attach(std::shared_ptr<SandboxStoreFile> file, const std::string& baseURL);
     // Whether no store file is attached or the attached one held nothing when it was opened.
     bool isNewStore() const { return m_newStore; }
+    // Whether a store file is attached.
+    bool keepsStoreFile() const { return m_file != nullptr; }
     // Every row of every store is written at the next commit (a store just seeded).
     void markAllChanged();
     // Hands the marked rows that differ from what was handed over before to the store file's
@@ -181,12 +182,9 @@ public:
     const SandboxSampleData& sampleData() const { return m_sampleData; }
 
     // The uploaded files.
-    SandboxUploads& uploads()
-    {
-        reached(m_uploadsSlot);
-        return m_uploads;
-    }
-    const SandboxUploads& uploads() const { return m_uploads; }
+    SandboxUploads& uploads() { return store<SandboxUploads>(); }
+    // In memory alone: the bytes of an uploaded file (see SandboxUploads::bytesInMemory).
+    std::shared_ptr<const std::string> uploadedBytesInMemory(const std::string& path) const;
 
 private:
     static constexpr const char* kDocument = "document";
@@ -211,6 +209,8 @@ private:
         std::function<void()> loaded; // after its rows were read, when it needs to know
         // Drops one user's rows of a table read on use from memory (their changes all written).
         std::function<void(const std::string&, const std::string&)> forgetRows;
+        // Hands over the bytes of files it keeps beside its rows (see SandboxStoreChanges).
+        std::function<void(SandboxStoreFile::Changes&)> takeFiles;
         std::map<std::string, std::set<std::string>> changed; // table to keys
         std::set<std::string> wholeTables;
         bool whole = false;
@@ -245,6 +245,8 @@ private:
                 slot.forgetRows = [raw](const std::string& table, const std::string& user) {
                     raw->forgetRowsOf(table, user);
                 };
+            if constexpr (requires(SandboxStoreFile::Changes & changes) { raw->takeFileChanges(changes); })
+                slot.takeFiles = [raw](SandboxStoreFile::Changes& changes) { raw->takeFileChanges(changes); };
         } else {
             // A store of one document (`nlohmann::json save() const` and `load`): one row, compared
             // at each commit of a request that reached it.
@@ -291,7 +293,7 @@ private:
                       bool& unknown);
     // Lets go of the users reached least recently, beyond the most kept, whose changes are written.
     void letGoOfUsers();
-    // Every slot: the typed stores and the uploads' records.
+    // Every slot of the typed stores.
     std::vector<Slot*> slots();
     void rowChanges(Slot& slot, SandboxStoreFile::Changes& changes);
     // A row of a table as the file keeps it: no body when there is no such row.
@@ -302,12 +304,10 @@ private:
         const std::string& store, const std::string& table, const SandboxRowVisitor& each,
         const std::function<bool(const SandboxTable&, const std::string&, const nlohmann::json&)>& holds) const;
     void coreChanges(SandboxStoreFile::Changes& changes);
-    void fileChanges(SandboxStoreFile::Changes& changes);
+    // The files' bytes the stores hand over; the slots of those that handed any are added.
+    void fileChanges(SandboxStoreFile::Changes& changes, std::vector<Slot*>& changedSlots);
     void clearMarks();
     void restoreCore();
-    void restoreUploads();
-    // The uploads made afresh and read again from the file.
-    void restartUploads();
     // A row's text with the server's address replaced by a mark, and back.
     std::string withoutAddress(std::string text) const;
     std::string withAddress(std::string text) const;
@@ -315,8 +315,6 @@ private:
     SandboxSampleData m_sampleData;
     std::map<std::type_index, Slot> m_stores;
     std::map<std::string, Slot*> m_byName;
-    SandboxUploads m_uploads;
-    Slot m_uploadsSlot; // the uploads' records; their bytes are rows of their own
     int64_t m_nextId = 1001;
     std::map<std::string, std::string> m_secrets;
     uint64_t m_coreTicket = 0; // the last change of the counter, "today" or the secrets
@@ -325,18 +323,11 @@ private:
     nlohmann::json m_writtenCore = nlohmann::json::object();
     std::shared_ptr<SandboxStoreFile> m_file;
     std::unique_ptr<SandboxReadPool> m_readPool;
-    // The rows of tables read at the start that could not be read ("<table>/<key>"), and the first
-    // reason of each user they belong to; filled by the threads that read the stores.
-    mutable std::mutex m_unreadableMutex;
-    std::set<std::string> m_unreadableRows;
-    std::map<std::string, std::string> m_unreadableUsers;
-    bool isUnreadable(const std::string& table, const std::string& key) const;
     // The last change handed over of the stores a block holding the state alone reached: a block
     // that changes nothing waits for it alone (what it read), not for every change before.
     uint64_t m_reachedTicket = 0;
     std::string m_baseURL;
     bool m_newStore = true;
-    std::set<std::string> m_writtenFiles; // paths of the uploaded files as written last
     std::unordered_map<std::string, KeptUser> m_keptUsers;
     std::list<std::string> m_keptOrder;   // the most recently reached first
     std::set<std::string> m_reachedUsers; // since the last commit

@@ -249,7 +249,7 @@ bool SandboxStoreFile::readRows(const std::string& table,
 
 bool SandboxStoreFile::readRowsApart(const std::string& table,
                                      const std::function<void(const std::string&, const std::string&)>& each,
-                                     std::string& error, const SkipRow& skip) const
+                                     std::string& error) const
 {
     if (!hasTable(table))
         return true;
@@ -261,12 +261,12 @@ bool SandboxStoreFile::readRowsApart(const std::string& table,
         return false;
     }
     sqlite3_stmt* prepared = nullptr;
-    const std::string sql = "SELECT key, body, user FROM " + quoted(table) + " ORDER BY rowid";
+    const std::string sql = "SELECT key, body FROM " + quoted(table) + " ORDER BY rowid";
     sqlite3_prepare_v2(db, sql.c_str(), -1, &prepared, nullptr);
     bool read = false;
     {
         Use rows(prepared);
-        read = eachRow(db, rows, table, each, error, skip);
+        read = eachRow(db, rows, table, each, error);
     }
     sqlite3_finalize(prepared);
     sqlite3_close_v2(db);
@@ -275,7 +275,7 @@ bool SandboxStoreFile::readRowsApart(const std::string& table,
 
 bool SandboxStoreFile::eachRow(sqlite3* db, Use& rows, const std::string& table,
                                const std::function<void(const std::string&, const std::string&)>& each,
-                               std::string& error, const SkipRow& skip)
+                               std::string& error)
 {
     if (!rows.ok()) {
         error = sqlite3_errmsg(db);
@@ -297,7 +297,7 @@ bool SandboxStoreFile::eachRow(sqlite3* db, Use& rows, const std::string& table,
                 problem = where + " does not hold what this build reads (" + failure.what() + ")";
             }
         }
-        if (problem.empty() || (skip && skip(key, rows.column(2), problem)))
+        if (problem.empty())
             continue;
         error = problem;
         return false;
@@ -370,12 +370,17 @@ std::optional<std::string> SandboxStoreFile::columnOf(const std::string& table, 
     return row.column(0);
 }
 
-std::map<std::string, std::shared_ptr<const std::string>> SandboxStoreFile::files()
+std::vector<std::pair<std::string, std::string>> SandboxStoreFile::rowsDueBy(const std::string& table,
+                                                                             const std::string& bound, size_t most)
 {
     std::lock_guard lock(m_connectionMutex);
-    std::map<std::string, std::shared_ptr<const std::string>> files;
-    Use rows(statement("SELECT path, bytes FROM files"));
+    std::vector<std::pair<std::string, std::string>> due;
+    if (!hasTable(table))
+        return due;
+    Use rows(statement("SELECT key, user FROM " + quoted(table) +
+                       " WHERE lookup > '' AND lookup <= ? ORDER BY lookup LIMIT " + std::to_string(most)));
+    rows.bind(1, bound);
     while (rows.step() == SQLITE_ROW)
-        files.emplace(rows.column(0), std::make_shared<const std::string>(rows.column(1)));
-    return files;
+        due.emplace_back(rows.column(0), rows.column(1));
+    return due;
 }

@@ -36,7 +36,7 @@ public:
     // The layout this build writes and reads. A file of an older layout is brought to it when opened,
     // one step a layout (SandboxMigrations, which tells what each was), before any store reads it; a
     // newer layout is refused whole.
-    static constexpr int kSchemaVersion = 6;
+    static constexpr int kSchemaVersion = 7;
     static constexpr const char* kFileName = "sandbox.sqlite";
     // A row's body longer than this, or nested deeper than kMostRowDepth, is refused when read.
     static constexpr size_t kMostRowBytes = 8 * 1024 * 1024;
@@ -64,15 +64,11 @@ public:
     // named) when a row is too long or nested too deep, or when `each` throws.
     bool readRows(const std::string& table, const std::function<void(const std::string&, const std::string&)>& each,
                   std::string& error);
-    // A row that cannot be read, with its user and the reason: when it answers true, the reading
-    // goes on without the row.
-    using SkipRow = std::function<bool(const std::string& key, const std::string& user, const std::string& error)>;
     // The same on a connection of its own, beside the file's other readers and its writer (rows
-    // read while the server starts, several tables at once); a row that cannot be read is offered
-    // to `skip`, when given.
+    // read while the server starts, several tables at once).
     bool readRowsApart(const std::string& table,
-                       const std::function<void(const std::string&, const std::string&)>& each, std::string& error,
-                       const SkipRow& skip = nullptr) const;
+                       const std::function<void(const std::string&, const std::string&)>& each,
+                       std::string& error) const;
     // Calls `each` with the rows of one user in a table, oldest first, checked as readRows says.
     bool readRowsOf(const std::string& table, const std::string& user,
                     const std::function<void(const std::string&, const std::string&)>& each, std::string& error);
@@ -84,8 +80,10 @@ public:
     std::optional<std::string> userOf(const std::string& table, const std::string& key);
     // A row's body as written last; none when there is no such row.
     std::optional<std::string> body(const std::string& table, const std::string& key);
-    // The uploaded files as written last, path to bytes.
-    std::map<std::string, std::shared_ptr<const std::string>> files();
+    // The keys and users of at most `most` rows whose looked-up value is not empty and sorts at or
+    // before `bound`, the earliest first, as written last.
+    std::vector<std::pair<std::string, std::string>> rowsDueBy(const std::string& table, const std::string& bound,
+                                                               size_t most);
     // Its writer (see SandboxCommitter): changes handed over and their tickets, waited for, known to
     // have failed, or called back when written; the stores of a failed group, to be read again.
     SandboxCommitter& committer() { return *m_committer; }
@@ -107,10 +105,8 @@ private:
     sqlite3_stmt* statement(const std::string& sql);
     void checkpointLoop();
     // Calls `each` with the rows a statement of key and body answers, checked as readRows says.
-    // With `skip`, the statement answers the row's user third.
     static bool eachRow(sqlite3* db, Use& rows, const std::string& table,
-                        const std::function<void(const std::string&, const std::string&)>& each, std::string& error,
-                        const SkipRow& skip = nullptr);
+                        const std::function<void(const std::string&, const std::string&)>& each, std::string& error);
 
     std::string m_folder;
     std::unique_ptr<HomeLock> m_lock;

@@ -80,15 +80,15 @@ TEST_F(SandboxAbuseTest, WhatTheServerKeepsOfRequestsAndUploadsIsBounded)
         const std::string other = put("10.0.0.2", 'c');
         const std::string second = put("10.0.0.1", 'd');
         EXPECT_TRUE(put("10.0.0.1", 'e').empty()) << "a full share takes no more";
-        EXPECT_TRUE(uploads.find(first)) << "a waiting file is never pushed out by a newer one";
-        EXPECT_TRUE(uploads.find(avatar)) << "a file an account refers to stays";
-        EXPECT_TRUE(uploads.find(other)) << "another sender's file stays";
-        EXPECT_TRUE(uploads.find(second));
+        EXPECT_TRUE(uploads.holds(first)) << "a waiting file is never pushed out by a newer one";
+        EXPECT_TRUE(uploads.holds(avatar)) << "a file an account refers to stays";
+        EXPECT_TRUE(uploads.holds(other)) << "another sender's file stays";
+        EXPECT_TRUE(uploads.holds(second));
         // Files nothing refers to go once they have waited long enough, and make room.
         state.clock().advance(SandboxUploads::kPendingSeconds);
         EXPECT_FALSE(put("10.0.0.1", 'g').empty());
-        EXPECT_FALSE(uploads.find(first));
-        EXPECT_TRUE(uploads.find(avatar));
+        EXPECT_FALSE(uploads.holds(first));
+        EXPECT_TRUE(uploads.holds(avatar));
         EXPECT_TRUE(uploads
                         .store("x.png", std::string(SandboxUploads::kMaxBytesPerSender + 1, 'g'), "image/png",
                                "10.0.0.3", state.clock().now())
@@ -107,7 +107,7 @@ TEST_F(SandboxAbuseTest, WhatTheServerKeepsOfRequestsAndUploadsIsBounded)
         }
         EXPECT_TRUE(put("10.0.2.1", 'z').empty());
         for (const auto& path : kept)
-            EXPECT_TRUE(uploads.find(path));
+            EXPECT_TRUE(uploads.holds(path));
     });
 }
 

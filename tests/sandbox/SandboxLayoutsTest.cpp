@@ -2,7 +2,7 @@
 // build's layout when opened, before any request, one step a layout, and holds none of the older shapes;
 // a row it cannot read is left to be named to its user, and its users are then served what they kept (a sign-in by
 // e-mail address, an electronic policy's link, a code sent before, the wallet's and points records and the messages,
-// each now a row of its own).
+// each now a row of its own, and the uploads, counted and read a user at a time).
 #include "StoredSandboxTest.h"
 
 #include "SandboxStoreFile.h"
@@ -39,6 +39,12 @@ struct Downgrade {
 const std::vector<Downgrade>& downgrades()
 {
     static const std::vector<Downgrade> all = {
+        {6, "UPDATE uploads_files SET lookup = json_extract(body, '$.address'), body = json_object('contentType', "
+            "json_extract(body, '$.contentType'), 'address', json_extract(body, '$.address'), 'userId', "
+            "json_extract(body, '$.userId'), 'storedAt', json_extract(body, '$.storedAt'), 'kept', "
+            "json(iif(json_extract(body, '$.expires') = 0, 'true', 'false')), 'keptUntil', 0);"
+            "UPDATE uploads_slots SET user = '', body = json_remove(body, '$.userId');"
+            "DROP TABLE uploads_totals;"},
         {5, recordListsOf("records_payments") + recordListsOf("records_refunds") + recordListsOf("records_points") +
                 recordListsOf("messages_messages")},
         {4, std::string("UPDATE accounts_emails SET lookup = '") + kWrittenEmail + "', body = json_object('email', '" +
@@ -97,6 +103,13 @@ TEST_F(SandboxLayoutsTest, AStoreOfEachOlderLayoutIsBroughtToThisOneWhenOpenedAn
     };
     for (const auto& list : kept)
         ASSERT_TRUE(list.is_array() && !list.empty()) << kept.dump();
+    // The traveller's avatar, and a file sent before sign-in.
+    const std::string picture = "\x89PNG\r\n\x1a\n the avatar";
+    const std::string avatar = upload(traveller, picture);
+    ASSERT_TRUE(
+        succeeded(postAs(traveller, path("uploadDetail"), {{"userId", "1"}, {"paramType", "3"}, {"content", avatar}})));
+    const std::string waiting = upload(std::nullopt, picture + " waiting");
+    ASSERT_NE(waiting, "");
     stopProgram();
     const std::string payment = firstValue(file(), "SELECT key FROM payments_payments WHERE user = '1'");
     ASSERT_NE(payment, "");
@@ -134,6 +147,22 @@ TEST_F(SandboxLayoutsTest, AStoreOfEachOlderLayoutIsBroughtToThisOneWhenOpenedAn
                                              " WHERE key != json_extract(body, '$.id') OR user = key"),
                       "0")
                 << table << ": a record a row, under its own id";
+        EXPECT_EQ(firstValue(file(), "SELECT user || json_extract(body, '$.userId') FROM uploads_slots "
+                                     "WHERE key = '1/headimage'"),
+                  "11");
+        EXPECT_EQ(
+            firstValue(file(), "SELECT json_extract(body, '$.size') || '/' || (json_extract(body, '$.expires') = 0) "
+                               "|| '/' || lookup FROM uploads_files WHERE key = '" +
+                                   avatar + "'"),
+            std::to_string(picture.size()) + "/1/")
+            << "an avatar is kept for good, and looked up by no time";
+        EXPECT_EQ(firstValue(file(),
+                             "SELECT count(*) FROM uploads_files WHERE key = '" + waiting +
+                                 "' AND length(lookup) = 20 AND abs(lookup - json_extract(body, '$.expires')) < 0.01"),
+                  "1")
+            << "a waiting file is looked up by when it lapses";
+        EXPECT_EQ(firstValue(file(), "SELECT body FROM uploads_totals"),
+                  json({{"accounts", picture.size()}, {"anonymous", picture.size() + 8}}).dump());
         EXPECT_EQ(firstValue(file(), "SELECT body FROM sessions_sessions WHERE key = 'damaged'"), kDamaged)
             << "a row no step can read is left to be named to its user";
 
@@ -150,6 +179,12 @@ TEST_F(SandboxLayoutsTest, AStoreOfEachOlderLayoutIsBroughtToThisOneWhenOpenedAn
         const auto registered = registerTraveller("13900000078", sent);
         EXPECT_TRUE(succeeded(registered)) << answerOf(registered);
         EXPECT_TRUE(records().dump() == asAt(kept, baseURL())) << "the wallet's and points records and the messages";
+        EXPECT_EQ(download("/travonix/" + avatar), "200 " + picture);
+        // A new avatar replaces the one kept, which is released.
+        const std::string replacing = upload(traveller, picture);
+        EXPECT_TRUE(succeeded(
+            postAs(traveller, path("uploadDetail"), {{"userId", "1"}, {"paramType", "3"}, {"content", replacing}})));
+        EXPECT_EQ(download("/travonix/" + avatar).substr(0, 4), "404 ");
         stopProgram();
     }
     fs::remove(written);

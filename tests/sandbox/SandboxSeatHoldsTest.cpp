@@ -37,7 +37,8 @@ protected:
     {
         return sandbox->withState([&](SandboxState& state) {
             date = state.clock().date(days);
-            for (const auto& flight : FlightSchedule::flightsBetween(state, "北京", "上海", date))
+            for (const auto& flight :
+                 FlightSchedule::flightsBetween(state.sampleData(), state.clock(), "北京", "上海", date))
                 for (const auto& seat : flight["seatItems"])
                     if (seat["seatCode"] == "Y" && (seat["seatStatus"] == "A" || whole(seat["seatStatus"]) >= 5))
                         return flight;

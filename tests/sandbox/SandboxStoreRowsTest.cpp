@@ -18,7 +18,6 @@
 #include <sys/stat.h>
 
 #include <chrono>
-#include <fstream>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -30,14 +29,6 @@ using nlohmann::json;
 
 class SandboxStoreRowsTest : public StoredSandboxTest {
 protected:
-    // Stores a file as the caller, answering its path ("upload/...").
-    std::string upload(const Caller& caller, const std::string& bytes, const std::string& name = "picture.png")
-    {
-        httplib::MultipartFormDataItems form = {{"uploadFile", bytes, name, "image/png"}};
-        auto http = client();
-        const auto stored = http.Post("/travonix/UploadServlet", identityOf(caller), form);
-        return stored && stored->body.rfind("upload/", 0) == 0 ? stored->body : std::string();
-    }
     // The body of a GET at an address of the server, "no reply" or the status when it fails.
     std::string fetch(const std::string& address)
     {
@@ -346,17 +337,6 @@ TEST_F(SandboxStoreRowsTest, TheStoreIsItsOwnersAloneWhateverTheUmask)
     ASSERT_TRUE(store) << error;
     EXPECT_EQ(modeOf(folder / "home-sandbox"), 0700u);
     EXPECT_EQ(modeOf(folder / "home-sandbox" / SandboxStoreFile::kFileName), 0600u);
-}
-
-// The resident memory of a process, in bytes.
-size_t residentBytes(pid_t pid)
-{
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stoul(line.substr(6)) * 1024;
-    return 0;
 }
 
 TEST_F(SandboxStoreRowsTest, AHundredSlowReadersOfALargeUploadShareItsOneCopy)

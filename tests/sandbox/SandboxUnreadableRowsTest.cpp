@@ -1,7 +1,7 @@
 // The stand-in server started on its own with a store folder, over HTTP: a row of one user that cannot
 // be read. The server starts and serves every other user; that user's requests that need the row's
-// table answer 503 naming its table and key, the user's others are served (but for a table read at
-// the start); and the row is never written over.
+// table answer 503 naming its table and key, the user's others are served; and the row is never
+// written over. Uploaded files are served to anyone all along.
 #include "StoredSandboxTest.h"
 
 #include "SandboxStoreFile.h"
@@ -111,6 +111,59 @@ TEST_F(SandboxUnreadableRowsTest, ARowOfOneUserIsNamedToThatUsersRequestsThatNee
         stopProgram();
         EXPECT_EQ(firstValue(file(), std::string("SELECT body FROM ") + each.table + where), "not a record");
         setBody(file(), each.table, key, kept);
+    }
+}
+
+TEST_F(SandboxUnreadableRowsTest, AnUploadsRowOfOneUserIsNamedToThatUsersUploadsAloneAndFilesAreStillServed)
+{
+    startProgram();
+    const Caller traveller = signInAsTraveller();
+    const Caller guide = signInAsGuide();
+    const std::string picture = "\x89PNG\r\n\x1a\n a picture";
+    const auto setAvatar = [&](const Caller& caller, const std::string& stored) {
+        return postAs(caller, path("uploadDetail"),
+                      {{"userId", caller.userId}, {"paramType", "3"}, {"content", stored}});
+    };
+    const std::string travellers = upload(traveller, picture);
+    ASSERT_NE(travellers, "");
+    ASSERT_TRUE(succeeded(setAvatar(traveller, travellers)));
+    const std::string before = upload(std::nullopt, picture);
+    ASSERT_NE(before, "");
+    stopProgram();
+
+    // The traveller's file, and the slot of the traveller's avatar.
+    for (const auto& [table, key] : {std::pair<std::string, std::string>{"uploads_files", travellers},
+                                     std::pair<std::string, std::string>{"uploads_slots", "1/headimage"}}) {
+        SCOPED_TRACE(table);
+        const std::string kept = firstValue(file(), "SELECT body FROM " + table + " WHERE key = '" + key + "'");
+        ASSERT_NE(kept, "");
+        setBody(file(), table, key, "not a record");
+
+        startProgram();
+        const std::string named = "the sandbox store in " + folder.string() + " cannot be used: its row " + key +
+                                  " of " + table + " does not hold what this build reads";
+        // The traveller's requests that need the traveller's uploads answer so.
+        const auto refused = postFile(traveller, picture);
+        ASSERT_TRUE(refused);
+        EXPECT_EQ(refused->status, 503);
+        EXPECT_NE(answerOf(refused).find(named), std::string::npos) << refused->body;
+        const auto avatar = setAvatar(traveller, travellers);
+        ASSERT_TRUE(avatar);
+        EXPECT_EQ(avatar->status, 503);
+        EXPECT_NE(answerOf(avatar).find(named), std::string::npos) << avatar->body;
+        // The traveller's others are served, and so is everyone else: uploads before and after sign-in,
+        // a picture set, every file downloaded.
+        EXPECT_EQ(telephoneOf(traveller), "13800138001");
+        const std::string guides = upload(guide, picture);
+        ASSERT_NE(guides, "");
+        EXPECT_TRUE(succeeded(setAvatar(guide, guides)));
+        const std::string anonymous = upload(std::nullopt, picture);
+        EXPECT_NE(anonymous, "");
+        for (const auto& stored : {guides, anonymous, before, travellers})
+            EXPECT_EQ(download("/travonix/" + stored), "200 " + picture) << stored;
+        stopProgram();
+        EXPECT_EQ(firstValue(file(), "SELECT body FROM " + table + " WHERE key = '" + key + "'"), "not a record");
+        setBody(file(), table, key, kept);
     }
 }
 

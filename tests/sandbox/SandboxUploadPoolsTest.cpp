@@ -1,6 +1,10 @@
 // Uploads to the running server: before sign-in per address, after it per account, each pool apart
-// and each share small against its pool, so that no caller takes the room a newcomer needs.
+// and each share small against its pool, so that no caller takes the room a newcomer needs; the pools
+// are counted from the store, not from files held in memory.
 #include "FairLimitsSandboxTest.h"
+
+#include "SandboxClock.h"
+#include "SandboxStoreFile.h"
 
 #include <functional>
 #include <string>
@@ -65,6 +69,44 @@ TEST_F(SandboxUploadPoolsTest, AccountsKeepingTheirPicturesLeaveRoomForOthers)
     };
     for (const auto& c : cases)
         EXPECT_EQ(stored(c.attempt()), c.taken) << c.what;
+}
+
+// The pools are counted from the store after a restart, with no file read into memory, and files whose
+// time has come are dropped whoever sent them: sixteen addresses fill the pool of files before sign-in,
+// and a newcomer is refused after the restart until those have waited long enough.
+TEST_F(SandboxUploadPoolsTest, ThePoolsAreCountedAfterARestartWithoutHoldingTheFilesAndLapseWhoeverSentThem)
+{
+    const auto settled = [&] {
+        const Caller traveller = signInAsTraveller();
+        EXPECT_TRUE(stored(upload(address(9, 1), 1024, traveller)));
+        return residentBytes(program->pid());
+    };
+    const size_t started = settled();
+    const size_t file = SandboxUploads::kMaxFileBytes;
+    std::vector<std::string> sent;
+    for (int n = 1; n <= 16; ++n) {
+        sent.push_back(upload(address(5, n), file));
+        ASSERT_TRUE(stored(sent.back())) << n << ": " << sent.back();
+    }
+    EXPECT_FALSE(stored(upload(address(6, 1), 1024))) << "the pool is full";
+    stopProgram();
+
+    startProgram();
+    const size_t restarted = settled();
+    EXPECT_FALSE(stored(upload(address(6, 1), 1024))) << "the pool is still full after a restart";
+    EXPECT_LT(restarted, started + 32 * 1024 * 1024) << "grew by " << (restarted - started) / (1024 * 1024) << " MB of "
+                                                     << sent.size() * file / (1024 * 1024) << " MB of files";
+    EXPECT_EQ(download("/travonix/" + sent.front()).substr(0, 4), "200 ");
+    stopProgram();
+
+    // Half an hour on by the store's clock, the files have waited long enough: they make room.
+    const std::string later = std::to_string(SandboxClock().now() + SandboxUploads::kPendingSeconds + 60);
+    runSQL(folder / SandboxStoreFile::kFileName,
+           "INSERT OR REPLACE INTO state_values VALUES('today', '', '', '{\"value\": " + later + "}')");
+    startProgram();
+    EXPECT_TRUE(stored(upload(address(6, 1), file))) << "room made";
+    for (const auto& path : sent)
+        EXPECT_EQ(download("/travonix/" + path).substr(0, 4), "404 ") << path;
 }
 
 } // namespace

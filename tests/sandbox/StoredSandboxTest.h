@@ -15,7 +15,9 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <optional>
 #include <random>
 #include <regex>
 #include <set>
@@ -79,6 +81,24 @@ protected:
                                        {{"phone", "13800138002"}, {"type", "2"}, {"password", md5Hex("abc12345")}});
         EXPECT_TRUE(succeeded(answer)) << answerOf(answer);
         return sessionOf(answer);
+    }
+    // Posts a file to the uploads as the caller (none: before sign-in).
+    httplib::Result postFile(const std::optional<Caller>& caller, const std::string& bytes)
+    {
+        const httplib::MultipartFormDataItems form = {{"uploadFile", bytes, "picture.png", "image/png"}};
+        return client().Post("/travonix/UploadServlet", identityOf(caller), form);
+    }
+    // The path the file was stored at ("upload/..."); empty when it was not.
+    std::string upload(const std::optional<Caller>& caller, const std::string& bytes)
+    {
+        const auto stored = postFile(caller, bytes);
+        return stored && stored->body.rfind("upload/", 0) == 0 ? stored->body : std::string();
+    }
+    // The status of a GET of a path of the server and its body.
+    std::string download(const std::string& at)
+    {
+        const auto got = client().Get(at);
+        return got ? std::to_string(got->status) + " " + got->body : std::string("no reply");
     }
     // A flight between Beijing and Shanghai five days on, as the program's schedule answers it.
     nlohmann::json scheduledFlightOverHTTP()
@@ -222,6 +242,17 @@ inline std::string firstValue(const std::filesystem::path& file, const std::stri
     }
     sqlite3_close(db);
     return value;
+}
+
+// The resident memory of a process, in bytes.
+inline size_t residentBytes(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stoul(line.substr(6)) * 1024;
+    return 0;
 }
 
 // Sets the body of a row of a table in a store file, its text as it is (quotes and all).

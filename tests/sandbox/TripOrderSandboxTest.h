@@ -17,7 +17,7 @@ protected:
     {
         return sandbox->withState([this](SandboxState& state) {
             date = state.clock().date(5);
-            return FlightSchedule::flightsBetween(state, "北京", "上海", date).at(0);
+            return FlightSchedule::flightsBetween(state.sampleData(), state.clock(), "北京", "上海", date).at(0);
         });
     }
     // A flight between Beijing and Shanghai from tomorrow on with a seat class of `left` seats, and
@@ -26,8 +26,8 @@ protected:
     {
         return sandbox->withState([&](SandboxState& state) -> std::optional<std::pair<nlohmann::json, std::string>> {
             for (int day = 1; day < FlightSchedule::kDaysAhead; ++day)
-                for (const auto& flight :
-                     FlightSchedule::flightsBetween(state, "北京", "上海", state.clock().date(day)))
+                for (const auto& flight : FlightSchedule::flightsBetween(state.sampleData(), state.clock(), "北京",
+                                                                         "上海", state.clock().date(day)))
                     for (const auto& seat : flight["seatItems"])
                         if (seat["seatStatus"] == left) {
                             date = state.clock().date(day);

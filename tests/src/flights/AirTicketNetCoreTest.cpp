@@ -80,8 +80,8 @@ TEST_F(AirTicketNetCoreTest, NameListsAndAddOnsFromTheSandbox)
 TEST_F(AirTicketNetCoreTest, CreatesAnOrderOrHandsOnTheServersExplanation)
 {
     // Two adults on the full fare of a flight the sandbox flies, at its fare and taxes.
-    const nlohmann::json flight = sandbox->withState(
-        [](SandboxState& state) { return FlightSchedule::flightsBetween(state, "北京", "上海", "2027-01-20").at(0); });
+    const nlohmann::json flight =
+        FlightSchedule::flightsBetween(sandbox->sampleData(), sandbox->clock(), "北京", "上海", "2027-01-20").at(0);
     TicketOrderRequest order{.userId = "1", .fromCity = "北京", .toCity = "上海"};
     order.flight = *BookFlightModel::initModelWithDictionary(flight);
     ASSERT_FALSE(order.flight.seatWithPriceItem.empty());

@@ -59,9 +59,8 @@ protected:
     // it: the server prices an order only for a flight it flies.
     std::shared_ptr<BookFlightModel> scheduledTripFlight()
     {
-        const nlohmann::json record = sandbox->withState([](SandboxState& state) {
-            return FlightSchedule::flightsBetween(state, "北京", "上海", "2027-01-20").at(0);
-        });
+        const nlohmann::json record =
+            FlightSchedule::flightsBetween(sandbox->sampleData(), sandbox->clock(), "北京", "上海", "2027-01-20").at(0);
         return BookFlightModel::initModelWithDictionary(record, nlohmann::json{{"CA", "中国国航"}},
                                                         nlohmann::json{{"PEK", "北京首都"}, {"SHA", "上海虹桥"}});
     }
