@@ -423,13 +423,13 @@ void UIWebView::loadRequest(const NSURLRequest& request)
     beginLoad(request, Source::Request);
 }
 
-void UIWebView::loadHTMLString(const std::string& html, const std::string& baseURL)
+void UIWebView::loadHTMLString(std::string html, const std::string& baseURL)
 {
     NSURLRequest request;
     request.url = baseURL.empty() ? "about:blank" : baseURL;
     if (!askToStart(request, UIWebViewNavigationType::Other))
         return;
-    m_sourceText = html;
+    m_sourceText = std::make_shared<const std::string>(std::move(html));
     m_sourceMIMEType = "text/html";
     beginLoad(request, Source::HTMLString);
 }
@@ -442,7 +442,7 @@ void UIWebView::loadData(const std::string& data, const std::string& MIMEType, c
     request.url = baseURL.empty() ? "about:blank" : baseURL;
     if (!askToStart(request, UIWebViewNavigationType::Other))
         return;
-    m_sourceText = data;
+    m_sourceText = std::make_shared<const std::string>(data);
     m_sourceMIMEType = MIMEType;
     beginLoad(request, Source::Data);
 }
@@ -523,7 +523,7 @@ void UIWebView::fetch(uint64_t generation)
     }
     const std::string scheme = lowercaseSchemeOf(m_request.url);
     if (scheme == "about") {
-        deliver({"", "text/html"});
+        deliver({std::make_shared<const std::string>(), "text/html"});
         return;
     }
     if (scheme == "file") {
@@ -538,7 +538,7 @@ void UIWebView::fetch(uint64_t generation)
             });
             return;
         }
-        deliver({*bytes, mimeTypeForPath(path)});
+        deliver({std::make_shared<const std::string>(std::move(*bytes)), mimeTypeForPath(path)});
         return;
     }
     m_task = NSURLSession::sharedSession().dataTaskWithRequest(
@@ -556,7 +556,8 @@ void UIWebView::fetch(uint64_t generation)
                 if (auto header = response->valueForHTTPHeaderField("Content-Type"))
                     type = lowerCase(header->substr(0, header->find(';')));
             }
-            self->finishLoad(generation, {body, type.empty() ? mimeTypeForPath(self->m_request.url) : type});
+            self->finishLoad(generation, {std::make_shared<const std::string>(body),
+                                          type.empty() ? mimeTypeForPath(self->m_request.url) : type});
         });
     m_task->resume();
 }
@@ -568,22 +569,26 @@ void UIWebView::finishLoad(uint64_t generation, const Content& content)
     auto keepAlive = weak_from_this().lock();
     m_task.reset();
     const std::string type = lowerCase(content.mimeType);
-    if (type == "application/pdf" || PDFDocument::looksLikePDF(content.bytes)) {
+    static const std::string kNoBytes;
+    const std::string& bytes = content.bytes ? *content.bytes : kNoBytes;
+    if (type == "application/pdf" || PDFDocument::looksLikePDF(bytes)) {
         std::weak_ptr<UIResponder> weakSelf = weak_from_this();
-        PDFDocument::open(content.bytes, [weakSelf, generation](std::shared_ptr<PDFDocument> pdf) {
+        PDFDocument::open(bytes, [weakSelf, generation](std::shared_ptr<PDFDocument> pdf) {
             auto self = std::static_pointer_cast<UIWebView>(weakSelf.lock());
             if (self && generation == self->m_generation)
                 self->pdfRead(pdf);
         });
         return;
     }
-    std::string html;
+    // An HTML page goes to its renderer as it came, uncopied.
+    std::string converted;
+    const bool asHTML =
+        type.empty() || type.find("html") != std::string::npos || (type.rfind("text/", 0) == 0 && type != "text/plain");
     if (type == "text/plain")
-        html = "<pre style=\"white-space: pre-wrap\">" + escapeHTML(content.bytes) + "</pre>";
-    else if (type.empty() || type.find("html") != std::string::npos || type.rfind("text/", 0) == 0)
-        html = content.bytes;
-    else
-        html = sniffedHTML(content.bytes);
+        converted = "<pre style=\"white-space: pre-wrap\">" + escapeHTML(bytes) + "</pre>";
+    else if (!asHTML)
+        converted = sniffedHTML(bytes);
+    const std::string& html = asHTML ? bytes : converted;
     // The page is parsed once, by its renderer: its layout and what its scripts see come from
     // the same tree. The load goes on once the page is read and laid out; meanwhile the view
     // answers.

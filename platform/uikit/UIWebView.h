@@ -57,7 +57,7 @@ public:
 
     void loadRequest(const NSURLRequest& request);
     // `baseURL` empty: the page's address is "about:blank".
-    void loadHTMLString(const std::string& html, const std::string& baseURL = "");
+    void loadHTMLString(std::string html, const std::string& baseURL = "");
     void loadData(const std::string& data, const std::string& MIMEType, const std::string& textEncodingName,
                   const std::string& baseURL = "");
     void reload();
@@ -102,7 +102,7 @@ public:
 private:
     enum class Source { None, Request, HTMLString, Data };
     struct Content {
-        std::string bytes;
+        std::shared_ptr<const std::string> bytes; // shared with the view's own source, megabytes at times
         std::string mimeType;
     };
     // What the bridge keeps of the document: its title and the body's background.
@@ -149,7 +149,7 @@ private:
     std::shared_ptr<NSURLSessionDataTask> m_task;
     NSURLRequest m_request;
     Source m_source = Source::None;
-    std::string m_sourceText; // the HTML text or data of the last such load
+    std::shared_ptr<const std::string> m_sourceText; // the HTML text or data of the last such load
     std::string m_sourceMIMEType;
     uint64_t m_generation = 0;
     bool m_loading = false;

@@ -180,11 +180,12 @@ void GuaranteeDetailViewController::favoriteStateLoaded(Expected<InsuranceDetail
     }
 }
 
-void GuaranteeDetailViewController::applyDetail(const InsuranceDetailModel& detail)
+void GuaranteeDetailViewController::applyDetail(InsuranceDetailModel& reply)
 {
     hideLoading();
+    m_insuranceModel = std::move(reply);
+    const InsuranceDetailModel& detail = *m_insuranceModel;
     m_showYibao = detail.havaplantype.value_or("") == "1";
-    m_insuranceModel = detail;
     m_insuranceInfoView->setDetailModel(detail);
     if (detail.productplans && !detail.productplans->empty()) {
         const auto& first = detail.productplans->front();
@@ -310,7 +311,7 @@ std::shared_ptr<UITableViewCell> GuaranteeDetailViewController::cellForRowAtInde
         // The page starts loading once its cell is its delegate, so the height is reported.
         if (m_planWebView && !m_planPageStarted) {
             m_planPageStarted = true;
-            m_planWebView->loadHTMLString(m_planPageHTML);
+            m_planWebView->loadHTMLString(std::move(m_planPageHTML));
         }
     } else {
         cell->titleLabel()->setText(indexPath.section() == 2 ? "产品条款" : "投保须知");

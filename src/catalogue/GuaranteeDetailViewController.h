@@ -94,7 +94,8 @@ private:
     void favoriteRemoved();
     void favoriteAdded(const std::string& favoriteId);
     static std::string currentUserId();
-    void applyDetail(const InsuranceDetailModel& detail);
+    // The reply's model is moved from: its plan pages may be megabytes.
+    void applyDetail(InsuranceDetailModel& detail);
     // The plans the "方案选择" list offers: with the medical-insurance choice, those of the chosen kind.
     std::vector<const InsuranceDetailPlanModel*> offeredPlans() const;
     const InsuranceDetailPlanModel* chosenPlan() const;

@@ -134,7 +134,16 @@ void InsuranceInfoView::setModel(const GuaranteeModel& model)
 
 void InsuranceInfoView::setDetailModel(const InsuranceDetailModel& detailModel)
 {
-    m_detailModel = detailModel;
+    m_pricedPlans.clear();
+    if (detailModel.productplans) {
+        for (const auto& plan : *detailModel.productplans) {
+            InsuranceDetailPlanModel priced;
+            priced.ID = plan.ID;
+            priced.timecosts = plan.timecosts;
+            priced.agerange = plan.agerange;
+            m_pricedPlans.push_back(std::move(priced));
+        }
+    }
     m_insuranceImageView->reloadImageStr(detailModel.productimage.value_or(""),
                                          detailModel.producttypename.value_or(""));
     m_insuranceImageView->salesLabel()->setText("销量:" + detailModel.virtualsales.value_or(""));
@@ -209,9 +218,7 @@ void InsuranceInfoView::addOrderNum(const std::string& number, bool iseanorde)
 
 void InsuranceInfoView::selectPlanWithPlanId(const std::string& planId, int64_t days)
 {
-    if (!m_detailModel || !m_detailModel->productplans)
-        return;
-    for (const auto& plan : *m_detailModel->productplans) {
+    for (const auto& plan : m_pricedPlans) {
         if (plan.ID.value_or("") != planId || !plan.timecosts)
             continue;
         for (const auto& tier : *plan.timecosts) {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class InsuranceImageView;
 class UIColor;
@@ -42,7 +43,6 @@ public:
     static std::string priceText(Money price);
 
     const std::optional<GuaranteeModel>& model() const { return m_model; }
-    const std::optional<InsuranceDetailModel>& detailModel() const { return m_detailModel; }
     Money price() const { return m_price; }
     const std::shared_ptr<UIView>& backView() const { return m_backView; }
     const std::shared_ptr<InsuranceImageView>& insuranceImageView() const { return m_insuranceImageView; }
@@ -61,7 +61,8 @@ private:
     static void setTwoToneText(UILabel& label, const std::string& prefix, const std::string& rest);
 
     std::optional<GuaranteeModel> m_model;
-    std::optional<InsuranceDetailModel> m_detailModel;
+    // The detail's plans, with what prices them only: their pages may be megabytes.
+    std::vector<InsuranceDetailPlanModel> m_pricedPlans;
     Money m_price;
     std::shared_ptr<UIView> m_backView;
     std::shared_ptr<InsuranceImageView> m_insuranceImageView;

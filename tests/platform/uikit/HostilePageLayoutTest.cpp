@@ -5,6 +5,7 @@
 // page limits, and the application's own text draws as before.
 #include "PageAnswers.h"
 #include "ScreenTest.h"
+#include "SpareRenderer.h"
 #include "StubServer.h"
 
 #include "Renderer.h"
@@ -78,7 +79,7 @@ protected:
     // processor time in all.
     static void limitTheIdleRenderersProcessorTime(rlim_t seconds)
     {
-        auto renderer = RendererProcess::take();
+        auto renderer = takeSpareRenderer();
         ASSERT_NE(renderer, nullptr);
         const rlimit bound{seconds, seconds};
         ASSERT_EQ(prlimit(renderer->pid(), RLIMIT_CPU, &bound, nullptr), 0);

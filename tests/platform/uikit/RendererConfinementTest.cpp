@@ -3,6 +3,7 @@
 #include "PolicyPDF.h"
 #include "ProgramOutput.h"
 #include "ScriptAnswers.h"
+#include "SpareRenderer.h"
 
 #include "JSContext.h"
 #include "NSFileManager.h"
@@ -132,7 +133,7 @@ TEST_F(RendererConfinementTest, PageScriptAndPDFRenderersRunConfinedBySystem)
     expectConfined(context->rendererPid());
 
     // A PDF document takes the idle page renderer: the one seen here.
-    auto spare = RendererProcess::take();
+    auto spare = takeSpareRenderer();
     ASSERT_TRUE(spare);
     const pid_t pdfRenderer = spare->pid();
     RendererProcess::giveBack(std::move(spare));
@@ -145,7 +146,7 @@ TEST_F(RendererConfinementTest, PageScriptAndPDFRenderersRunConfinedBySystem)
     ASSERT_TRUE(waitFor([&] { return !web->isLoading(); }));
     ASSERT_NE(web->pdfDocument(), nullptr);
     EXPECT_EQ(web->pdfDocument()->pageCount(), 1);
-    auto next = RendererProcess::take();
+    auto next = takeSpareRenderer();
     ASSERT_TRUE(next);
     EXPECT_NE(next->pid(), pdfRenderer) << "the PDF took the idle renderer";
     expectConfined(pdfRenderer);

@@ -3,6 +3,7 @@
 #include "PlatformTest.h"
 #include "PolicyPDF.h"
 #include "ScriptAnswers.h"
+#include "SpareRenderer.h"
 #include "StubServer.h"
 
 #include "JSContext.h"
@@ -303,7 +304,7 @@ TEST(PDFRendererTest, APDFLeavesARendererStartedForTheNextPage)
     while (ticksSinceBoot() == opened)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     const long long asked = ticksSinceBoot();
-    const auto next = RendererProcess::take();
+    const auto next = takeSpareRenderer();
     ASSERT_TRUE(next);
     EXPECT_LT(startTicks(next->pid()), asked);
 }

@@ -430,9 +430,10 @@ TEST_P(SlowDocumentTest, TheMainThreadIsNeverHeldForTheDocument)
         }
     }
     ASSERT_TRUE(shown) << "the document shows";
-    // Alone on two cores the longest hold stays under 50 ms. With another test program on the same
-    // cores it reached 119-320 ms in the sanitizer build, most likely while a renderer is started
-    // from the main thread, which waits for the new process. Blocking on the document held it for seconds.
+    // Alone on two cores the longest hold stays under 50 ms. Beside two busy processes on the same
+    // cores it reached 108 ms in the sanitizer build, and 395 ms with a build on them as well: the
+    // main thread then waits for locks (the memory map's, the sanitizer's allocator's) that workers
+    // hold while the processors are busy. Blocking on the document held it for seconds.
     EXPECT_LT(hold.longest(), 500) << "the longest hold of the main thread, in ms";
 
     // The person goes back and taps another tab: it answers at once.
@@ -499,11 +500,11 @@ TEST_P(LargeReplyTest, TheMainLoopKeepsTurningWhileTheDetailsReplyIsRead)
     auto detail = std::dynamic_pointer_cast<GuaranteeDetailViewController>(top());
     ASSERT_TRUE(detail && detail->insuranceModel() && detail->insuranceModel()->productplans);
     EXPECT_EQ(detail->insuranceModel()->productplans->front().productplan.value_or(""), planPage);
-    // The reply is read off the main thread (reading it there took seconds under the sanitizers);
-    // what remains is the detail's own handling of its pages (its models and its web view take
-    // copies of them): a few hundred milliseconds under the sanitizers, up to a second on a busy
-    // machine.
-    EXPECT_LT(gap, 2000) << "the longest gap between two firings of the timer, in ms";
+    // The reply is read off the main thread (reading it there took seconds under the sanitizers),
+    // and the detail and its web view move or share its pages rather than copy them: with two busy
+    // processes on its two cores the longest gap stayed under 250 ms in the sanitizer build, where
+    // the copies made it 600-750 ms.
+    EXPECT_LT(gap, 500) << "the longest gap between two firings of the timer, in ms";
     EXPECT_LT(large, plain + 10) << "the walk to the large product's plan page, in s (plain: " << plain << " s)";
 }
 

@@ -16,17 +16,35 @@ uint32_t g_lastId = 0;
 
 std::shared_ptr<RendererHost> RendererHost::start(RendererProcess::Role role)
 {
-    auto process = RendererProcess::take(role);
-    // The next page or document finds a renderer started.
-    RendererProcess::prepare(role);
-    if (!process)
-        return nullptr;
-    auto host = std::make_shared<RendererHost>(std::move(process));
-    host->watch();
+    auto host = std::make_shared<RendererHost>();
+    RendererProcess::take(role, [weak = std::weak_ptr<RendererHost>(host)](std::unique_ptr<RendererProcess> process) {
+        if (auto self = weak.lock(); self && self->m_waiting)
+            self->arrived(std::move(process));
+        else
+            RendererProcess::giveBack(std::move(process));
+    });
     return host;
 }
 
-RendererHost::RendererHost(std::unique_ptr<RendererProcess> process) : m_process(std::move(process)) {}
+// What was asked while the renderer started is sent now; a time limit set meanwhile counts from now.
+void RendererHost::arrived(std::unique_ptr<RendererProcess> process)
+{
+    m_waiting = false;
+    if (!process) {
+        NSLog("no renderer starts");
+        failNow();
+        return;
+    }
+    auto self = shared_from_this();
+    m_process = std::move(process);
+    watch();
+    for (std::string& frame : m_unsent)
+        RendererWatcher::shared().write(m_watch, std::move(frame));
+    m_unsent.clear();
+    if (m_limited)
+        setTimeLimit(m_limit);
+    sendNext();
+}
 
 RendererHost::~RendererHost()
 {
@@ -41,7 +59,7 @@ void RendererHost::watch()
 
 void RendererHost::request(std::string frame, Kind kind, int64_t budget, Reply reply)
 {
-    if (!m_process) {
+    if (failed()) {
         // Answered as a failure, on a later turn, as if the renderer had just failed.
         dispatch_async(dispatch_get_main_queue(), [reply = std::move(reply)] { reply(std::nullopt); });
         return;
@@ -55,6 +73,8 @@ void RendererHost::send(std::string frame)
 {
     if (m_process)
         RendererWatcher::shared().write(m_watch, std::move(frame));
+    else if (m_waiting)
+        m_unsent.push_back(std::move(frame));
 }
 
 // Gives `frame` a new id, open from now on.
@@ -69,7 +89,7 @@ uint32_t RendererHost::open(std::string& frame)
 
 uint32_t RendererHost::sendOpen(std::string frame)
 {
-    if (!m_process)
+    if (failed())
         return 0;
     const uint32_t id = open(frame);
     send(std::move(frame));
@@ -131,9 +151,10 @@ void RendererHost::ended()
 
 void RendererHost::setTimeLimit(int64_t budget)
 {
+    m_limited = budget >= 0;
+    m_limit = budget;
     if (!m_process)
         return;
-    m_limited = budget >= 0;
     RendererWatcher::shared().setDeadline(m_watch, m_limited ? RendererMessage::nowMilliseconds() + budget : -1,
                                           ++m_serial);
 }
@@ -146,13 +167,23 @@ void RendererHost::expired(uint64_t serial)
 
 void RendererHost::fail(const std::string& why)
 {
-    if (!m_process)
+    if (failed())
         return;
+    if (m_process) {
+        NSLog("renderer " + std::to_string(m_process->pid()) + ": " + why + "; it is stopped");
+        RendererWatcher::shared().unwatch(m_watch);
+        m_watch = 0;
+        m_process.reset(); // kills it
+    }
+    failNow();
+}
+
+// The renderer is gone, or never came: what waits is answered as failed.
+void RendererHost::failNow()
+{
     auto self = shared_from_this();
-    NSLog("renderer " + std::to_string(m_process->pid()) + ": " + why + "; it is stopped");
-    RendererWatcher::shared().unwatch(m_watch);
-    m_watch = 0;
-    m_process.reset(); // kills it
+    m_waiting = false;
+    m_unsent.clear();
     auto waiting = std::move(m_queue);
     m_queue.clear();
     m_open.clear();
@@ -165,7 +196,11 @@ void RendererHost::fail(const std::string& why)
 
 void RendererHost::giveBack()
 {
-    if (!m_process || !m_queue.empty())
+    if (!m_queue.empty())
+        return;
+    if (m_waiting && m_unsent.empty())
+        m_waiting = false; // the renderer goes back as it comes
+    if (!m_process)
         return;
     RendererWatcher::shared().unwatch(m_watch);
     m_watch = 0;

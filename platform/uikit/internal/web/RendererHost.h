@@ -27,10 +27,12 @@
 class RendererHost : public RendererWatcher::Listener, public std::enable_shared_from_this<RendererHost> {
 public:
     using Reply = std::function<void(std::optional<std::string> body)>;
-    // A renderer ready to serve a page, a PDF or (Role::Scripts) a script context: the idle one
-    // (see RendererProcess), the next idle one started at once; nullptr when none starts.
+    // A host for a renderer to serve a page, a PDF or (Role::Scripts) a script context: the idle
+    // one (see RendererProcess), or the one being started, which requests wait for (their budgets
+    // count from when they are sent); the next idle one is started at once. When none starts, the
+    // host fails on a later turn.
     static std::shared_ptr<RendererHost> start(RendererProcess::Role role = RendererProcess::Role::Pages);
-    explicit RendererHost(std::unique_ptr<RendererProcess> process);
+    RendererHost() = default;
     ~RendererHost() override;
     RendererHost(const RendererHost&) = delete;
     RendererHost& operator=(const RendererHost&) = delete;
@@ -40,7 +42,7 @@ public:
     // is never before the floor (see setDeadlineFloor). An empty frame sends nothing: it waits for
     // the next message of `kind` (a renderer's first one), or, with kind 0, for the requests before.
     void request(std::string frame, RendererMessage::Kind kind, int64_t budget, Reply reply);
-    // Sends at once what the renderer waits for (a resource it asked for, a call's answer).
+    // Sends at once (once started) what the renderer waits for (a resource it asked for, a call's answer).
     void send(std::string frame);
     // For a client that matches its answers itself (a script context): sends `frame` at once under
     // a new id, open until close(id); its answers go to onMessage.
@@ -50,16 +52,17 @@ public:
     void setDeadlineFloor(int64_t deadline) { m_floor = deadline; }
     // For a client that asks nothing through request(): the renderer is killed as a late one is
     // unless it is done `budget` milliseconds from now (negative: no limit). The limit replaces the
-    // one before.
+    // one before. Set while the renderer starts, it counts from when it has started.
     void setTimeLimit(int64_t budget);
     // Kills the renderer as a failure (see above).
     void fail(const std::string& why);
-    bool failed() const { return !m_process; }
+    bool failed() const { return !m_process && !m_waiting; }
     // Whether a request is waiting for its answer or to be sent.
     bool busy() const { return !m_queue.empty(); }
-    // The renderer, in good order and with nothing asked, kept to serve the next page.
+    // The renderer, in good order and with nothing asked, kept to serve the next page (once started).
     void giveBack();
 
+    // 0 until started.
     pid_t pid() const { return m_process ? m_process->pid() : 0; }
     // The drawing area (see RendererProcess::drawing); nullptr once failed.
     const unsigned char* drawing() const { return m_process ? m_process->drawing() : nullptr; }
@@ -80,6 +83,8 @@ private:
         Reply reply;
         uint32_t id = 0; // once sent
     };
+    void arrived(std::unique_ptr<RendererProcess> process);
+    void failNow();
     uint32_t open(std::string& frame);
     void sendNext();
     void watch();
@@ -90,6 +95,9 @@ private:
     bool m_sent = false;         // the front one was sent
     uint64_t m_serial = 0;
     int64_t m_floor = 0;
-    bool m_limited = false;    // a time limit is set
-    std::set<uint32_t> m_open; // ids sent and not yet answered
+    bool m_waiting = true;            // for the renderer to start
+    std::deque<std::string> m_unsent; // frames sent while it starts
+    bool m_limited = false;           // a time limit is set
+    int64_t m_limit = -1;             // its budget
+    std::set<uint32_t> m_open;        // ids sent and not yet answered
 };

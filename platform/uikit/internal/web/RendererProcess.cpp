@@ -1,5 +1,6 @@
 #include "RendererProcess.h"
 
+#include "Dispatch.h"
 #include "LazyLibrary.h"
 #include "NSLog.h"
 #include "RendererLaunch.h"
@@ -8,11 +9,16 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <deque>
 #include <fcntl.h>
+#include <mutex>
+#include <pthread.h>
+#include <semaphore>
 #include <spawn.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -24,11 +30,70 @@ namespace {
 // The renderer's drawing area, in the renderer: its own descriptors go up to this one.
 constexpr int kDrawingDescriptor = 4;
 
-std::unique_ptr<RendererProcess>& idle(RendererProcess::Role role)
+// Who waits for a renderer, and of which program (the one in use when it asked).
+struct Waiter {
+    std::string program;
+    RendererProcess::Handover done;
+};
+
+// The idle renderer of a role, the program being started (empty when none), and who waits
+// (main thread); the one started, until the main thread collects it (under the lock).
+struct Spare {
+    std::unique_ptr<RendererProcess> idle;
+    std::string starting;
+    std::deque<Waiter> waiting;
+    std::mutex lock;
+    bool finished = false;
+    std::unique_ptr<RendererProcess> started;
+};
+
+Spare& spareOf(RendererProcess::Role role)
 {
-    static auto* kept = new std::unique_ptr<RendererProcess>[2]; // lives for the process
-    return kept[role == RendererProcess::Role::Pages ? 0 : 1];
+    static auto* spares = new Spare[2]; // lives for the process
+    return spares[role == RendererProcess::Role::Pages ? 0 : 1];
 }
+
+// The one thread that starts renderers, at the main thread's class, and nothing else: posix_spawn
+// holds its caller until the new program runs, tens of milliseconds when the processors are shared.
+// Not the shared pools: an idle-class worker may not run for seconds beside a busy process, and
+// the main thread waits for pictures the high-priority workers decode. Lives for the process.
+class Starter {
+public:
+    static void post(std::function<void()> job)
+    {
+        static auto* starter = new Starter();
+        {
+            std::lock_guard held(starter->m_lock);
+            starter->m_jobs.push_back(std::move(job));
+        }
+        starter->m_waiting.release();
+    }
+
+private:
+    Starter()
+    {
+        std::thread thread([this] { run(); });
+        pthread_setname_np(thread.native_handle(), "travonix-starter");
+        thread.detach();
+    }
+    void run()
+    {
+        for (;;) {
+            m_waiting.acquire();
+            std::function<void()> job;
+            {
+                std::lock_guard held(m_lock);
+                job = std::move(m_jobs.front());
+                m_jobs.pop_front();
+            }
+            job();
+        }
+    }
+
+    std::mutex m_lock;
+    std::counting_semaphore<> m_waiting{0}; // one count for each job
+    std::deque<std::function<void()>> m_jobs;
+};
 
 // Renderers killed and not reaped yet: the system tears a killed process down in its own time (tens
 // of milliseconds for a large one), so none is waited for; each is reaped once it has ended.
@@ -114,9 +179,8 @@ std::string RendererProcess::programPath()
 }
 
 // What it made is released on the one way out of each failure, by its owners.
-std::unique_ptr<RendererProcess> RendererProcess::start(Role role)
+std::unique_ptr<RendererProcess> RendererProcess::start(Role role, const std::string& program)
 {
-    reapEnded();
     OwnedDescriptor area = makeDrawingArea();
     if (!area)
         return nullptr;
@@ -128,38 +192,114 @@ std::unique_ptr<RendererProcess> RendererProcess::start(Role role)
     OwnedDescriptor renderer = lifted(ends[1]);
     if (!renderer)
         return nullptr;
-    const std::string program = programPath();
     const pid_t pid = RendererLaunch::spawn(program, role == Role::Scripts, renderer.get(), area.get());
-    if (pid < 0) {
-        NSLog("the page renderer " + program + " does not start");
+    if (pid < 0)
         return nullptr;
-    }
     return std::unique_ptr<RendererProcess>(
-        new RendererProcess(pid, application.release(), drawing.release(), program));
+        new RendererProcess(role, pid, application.release(), drawing.release(), program));
+}
+
+// The renderer started is left for the main thread to collect, on the main queue, or on the next
+// call should that block be dropped (a test resets the run loop).
+void RendererProcess::startAhead(Role role, const std::string& program)
+{
+    spareOf(role).starting = program;
+    reapEnded();
+    Starter::post([role, program] {
+        auto renderer = start(role, program);
+        if (!renderer)
+            NSLog("the page renderer " + program + " does not start");
+        Spare& spare = spareOf(role);
+        {
+            std::lock_guard held(spare.lock);
+            spare.started = std::move(renderer);
+            spare.finished = true;
+        }
+        dispatch_async(dispatch_get_main_queue(), [role] { collect(role); });
+    });
+}
+
+// The renderer started, when the start has ended and it was not collected yet.
+void RendererProcess::collect(Role role)
+{
+    Spare& spare = spareOf(role);
+    std::unique_ptr<RendererProcess> renderer;
+    {
+        std::lock_guard held(spare.lock);
+        if (!spare.finished)
+            return;
+        spare.finished = false;
+        renderer = std::move(spare.started);
+    }
+    started(role, std::move(renderer));
+}
+
+// The first who waits takes it (nullptr when it did not start), when it is of the program asked
+// for; else one of that program is started. With no one waiting, it is the idle one.
+void RendererProcess::started(Role role, std::unique_ptr<RendererProcess> renderer)
+{
+    Spare& spare = spareOf(role);
+    const std::string program = std::exchange(spare.starting, std::string());
+    if (spare.waiting.empty()) {
+        if (!spare.idle && renderer && renderer->usable())
+            spare.idle = std::move(renderer);
+        return;
+    }
+    if (spare.waiting.front().program != program) {
+        startAhead(role, spare.waiting.front().program);
+        return;
+    }
+    Handover done = std::move(spare.waiting.front().done);
+    spare.waiting.pop_front();
+    if (!spare.waiting.empty() && !renderer)
+        startAhead(role, spare.waiting.front().program); // each who waits gets its own try
+    else if (renderer)
+        prepare(role);
+    done(std::move(renderer));
 }
 
 void RendererProcess::prepare(Role role)
 {
-    auto& kept = idle(role);
-    if (kept && (!kept->alive() || kept->m_program != programPath()))
-        kept.reset();
-    if (!kept)
-        kept = start(role);
+    collect(role);
+    Spare& spare = spareOf(role);
+    if (spare.idle && !spare.idle->usable())
+        spare.idle.reset();
+    if (!spare.idle && spare.starting.empty())
+        startAhead(role, programPath());
 }
 
 void RendererProcess::giveBack(std::unique_ptr<RendererProcess> renderer)
 {
-    auto& kept = idle(Role::Pages);
-    if (kept && !kept->alive())
-        kept.reset();
-    if (!kept && renderer && renderer->alive())
-        kept = std::move(renderer);
+    if (!renderer || !renderer->usable())
+        return;
+    Spare& spare = spareOf(renderer->m_role);
+    if (!spare.waiting.empty() && spare.waiting.front().program == renderer->m_program) {
+        Handover done = std::move(spare.waiting.front().done);
+        spare.waiting.pop_front();
+        done(std::move(renderer));
+        return;
+    }
+    if (spare.idle && !spare.idle->alive())
+        spare.idle.reset();
+    if (!spare.idle)
+        spare.idle = std::move(renderer);
 }
 
-std::unique_ptr<RendererProcess> RendererProcess::take(Role role)
+void RendererProcess::take(Role role, Handover done)
 {
+    collect(role);
+    Spare& spare = spareOf(role);
+    if (spare.idle && !spare.idle->usable())
+        spare.idle.reset();
+    if (!spare.idle) {
+        spare.waiting.push_back({programPath(), std::move(done)});
+        if (spare.starting.empty())
+            startAhead(role, programPath());
+        return;
+    }
+    auto renderer = std::move(spare.idle);
     prepare(role);
-    return std::move(idle(role));
+    done(std::move(renderer));
 }
 
 RendererProcess::~RendererProcess()
@@ -174,4 +314,9 @@ RendererProcess::~RendererProcess()
 bool RendererProcess::alive() const
 {
     return waitpid(m_pid, nullptr, WNOHANG) == 0;
+}
+
+bool RendererProcess::usable() const
+{
+    return alive() && m_program == programPath();
 }

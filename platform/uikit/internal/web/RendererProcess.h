@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <sys/types.h>
@@ -8,19 +9,26 @@
 
 // A page renderer program (travonix-renderer) started for a web view: the application's end of
 // its socket and of the drawing area they share, and its process, killed (SIGKILL) when this
-// goes. One idle renderer is kept, so that a page or a PDF does not wait for a program to start:
-// one started ahead when a web view is made, or as soon as a page or PDF took the one before
-// (RendererHost::start, the one way a renderer is started for either), or the one whose page went
-// well, which serves the next page in turn. A script context's renderer (Role::Scripts) runs its page scripts alone and
-// lives as long as the context: one is kept idle too, started ahead. Main thread only.
+// goes. One idle renderer of each role is kept, so that a page or a PDF does not wait for a program
+// to start: one started ahead when a web view is made, or as soon as a page or PDF took the one
+// before (RendererHost::start, the one way a renderer is started for either), or the one whose page
+// went well, which serves the next page in turn. A script context's renderer (Role::Scripts) runs
+// its page scripts alone and lives as long as the context: one is kept idle too, started ahead.
+// Programs are started on a background queue (starting one takes the starter tens of milliseconds
+// on a busy machine) and handed over on the main queue; at most one start of each role is under
+// way, and who asks meanwhile waits for it. Main thread only.
 class RendererProcess {
 public:
     enum class Role { Pages, Scripts };
-    // The idle renderer when it is still alive, else a new one; nullptr when none starts.
-    static std::unique_ptr<RendererProcess> take(Role role = Role::Pages);
-    // Starts the idle one, when there is none.
+    // Gets a renderer: nullptr when none starts.
+    using Handover = std::function<void(std::unique_ptr<RendererProcess> renderer)>;
+    // Hands `done` the idle renderer when it is alive, at once, else one being started of the
+    // program in use now, once it is; the next idle one is started.
+    static void take(Role role, Handover done);
+    // Starts the idle one, when there is none and none is being started.
     static void prepare(Role role = Role::Pages);
-    // A renderer done with its page, in good order: kept as the idle one when there is none.
+    // A renderer done with its page, in good order (or never given one): kept as the idle one of its
+    // role when there is none.
     static void giveBack(std::unique_ptr<RendererProcess> renderer);
     // The program: $TRAVONIX_RENDERER, or travonix-renderer beside the running executable.
     static std::string programPath();
@@ -37,13 +45,20 @@ public:
     const unsigned char* drawing() const { return m_drawing; }
 
 private:
-    RendererProcess(pid_t pid, int fd, unsigned char* drawing, std::string program)
-        : m_pid(pid), m_fd(fd), m_drawing(drawing), m_program(std::move(program))
+    RendererProcess(Role role, pid_t pid, int fd, unsigned char* drawing, std::string program)
+        : m_role(role), m_pid(pid), m_fd(fd), m_drawing(drawing), m_program(std::move(program))
     {
     }
-    static std::unique_ptr<RendererProcess> start(Role role);
+    // Off the main thread.
+    static std::unique_ptr<RendererProcess> start(Role role, const std::string& program);
+    static void startAhead(Role role, const std::string& program);
+    static void collect(Role role);
+    static void started(Role role, std::unique_ptr<RendererProcess> renderer);
     bool alive() const;
+    // Alive and of the program in use.
+    bool usable() const;
 
+    Role m_role;
     pid_t m_pid;
     int m_fd;
     unsigned char* m_drawing;

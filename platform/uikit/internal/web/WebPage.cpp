@@ -60,14 +60,14 @@ bool isWebAddress(const std::string& url)
 
 std::shared_ptr<WebPage> WebPage::create(const std::string& html, const std::string& baseURL)
 {
-    std::shared_ptr<WebPage> page(new WebPage(html, baseURL));
-    if (!page->start(false))
+    // The page goes to its renderer as it is; it is not kept (megabytes at times).
+    std::shared_ptr<WebPage> page(new WebPage(baseURL));
+    if (!page->start(false, html))
         page->fail();
-    page->m_html.clear();
     return page;
 }
 
-WebPage::WebPage(std::string html, std::string baseURL) : m_html(std::move(html)), m_baseURL(std::move(baseURL)) {}
+WebPage::WebPage(std::string baseURL) : m_baseURL(std::move(baseURL)) {}
 
 WebPage::~WebPage()
 {
@@ -112,7 +112,7 @@ int WebPage::rendererPid() const
 
 // Until the page is first drawn its steps share the first drawing's budget (the host's floor);
 // each step, later ones alone, has at least a frame's.
-bool WebPage::start(bool asText)
+bool WebPage::start(bool asText, const std::string& html)
 {
     m_drawn = false;
     m_showsText = asText;
@@ -130,7 +130,6 @@ bool WebPage::start(bool asText)
         if (self && self->m_host.get() == host)
             self->rendererFailed();
     };
-    const std::string& html = asText ? m_document.text() : m_html;
     m_host->request(Writer(Kind::Load).text(html).text(m_baseURL).u32(asText ? 1 : 0).frame(), Kind::Size,
                     int64_t(g_frameSeconds * 1000), [weak, host = m_host.get()](std::optional<std::string> body) {
                         auto self = weak.lock();
@@ -153,7 +152,7 @@ void WebPage::rendererFailed()
 {
     auto keepAlive = shared_from_this();
     auto failed = std::move(m_host);
-    if (!m_showsText && m_hasContent && start(true)) {
+    if (!m_showsText && m_hasContent && start(true, m_document.text())) {
         changed();
         return;
     }

@@ -89,9 +89,9 @@ public:
 
 private:
     using Reply = std::function<void(std::optional<std::string>)>;
-    WebPage(std::string html, std::string baseURL);
-    // Starts a renderer on the page (its text only, with `asText`); false when none starts.
-    bool start(bool asText);
+    explicit WebPage(std::string baseURL);
+    // Starts a renderer on `html` (the page's text, with `asText`); false when none starts.
+    bool start(bool asText, const std::string& html);
     // Asks the renderer; `reply` gets the answer of `kind`, or nullopt once the page failed. A
     // renderer that fails on the way is replaced as the text fallback says, and asked again.
     void request(std::string frame, RendererMessage::Kind kind, Reply reply);
@@ -106,7 +106,6 @@ private:
     void changed();
     void fail();
 
-    std::string m_html;
     std::string m_baseURL;
     std::shared_ptr<RendererHost> m_host;
     HTMLDocument m_document;
