@@ -162,22 +162,36 @@ std::shared_ptr<const std::string> SandboxReadPool::Lease::fileBytes(const std::
         if (!exists.ok() || exists.bind(1, path).step() != SQLITE_ROW)
             return nullptr;
     }
-    {
-        std::lock_guard lock(m_pool->m_mutex);
+    // Readers who come while the file is read wait for that copy rather than read one of their own:
+    // a hundred readers at once would otherwise hold a hundred copies while their replies go out.
+    std::unique_lock lock(m_pool->m_mutex);
+    for (;;) {
         if (const auto served = m_pool->m_served.find(path); served != m_pool->m_served.end())
             if (auto bytes = served->second.lock())
                 return bytes;
+        if (!m_pool->m_reading.contains(path))
+            break;
+        m_pool->m_read.wait(lock);
     }
+    m_pool->m_reading.insert(path);
+    lock.unlock();
     std::shared_ptr<const std::string> bytes;
-    {
+    try {
         SandboxStatement file(statement("SELECT bytes FROM files WHERE path = ?"));
-        if (!file.ok() || file.bind(1, path).step() != SQLITE_ROW)
-            return nullptr;
-        bytes = std::make_shared<const std::string>(file.column(0));
+        if (file.ok() && file.bind(1, path).step() == SQLITE_ROW)
+            bytes = std::make_shared<const std::string>(file.column(0));
+    } catch (...) {
+        lock.lock();
+        m_pool->m_reading.erase(path);
+        m_pool->m_read.notify_all();
+        throw;
     }
-    std::lock_guard lock(m_pool->m_mutex);
+    lock.lock();
+    m_pool->m_reading.erase(path);
     std::erase_if(m_pool->m_served, [](const auto& served) { return served.second.expired(); });
-    m_pool->m_served[path] = bytes;
+    if (bytes)
+        m_pool->m_served[path] = bytes;
+    m_pool->m_read.notify_all();
     return bytes;
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <condition_variable>
 #include <cstddef>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -82,4 +84,7 @@ private:
     // The files being served, by path: one copy each, however many readers take it. An entry goes
     // once its last reader has.
     std::map<std::string, std::weak_ptr<const std::string>> m_served;
+    // The files being read for their first reader: the others wait for that one copy.
+    std::set<std::string> m_reading;
+    std::condition_variable m_read;
 };
