@@ -100,26 +100,35 @@ Reply readBody(const Expected<std::string>& body, const ServiceRequest& request)
 
 namespace {
 
-// The reply is read on a background queue (a body of megabytes takes the main thread no time);
-// `done` gets it on the main queue.
-std::shared_ptr<NSURLSessionDataTask> sendOnce(const ServiceRequest& request, std::function<void(Reply reply)> done)
+// The reply is read on a background queue (a body of megabytes takes the main thread no time), and an
+// accepted envelope prepared there; `done` gets it on the main queue.
+std::shared_ptr<NSURLSessionDataTask> sendOnce(const ServiceRequest& request, std::function<void(Reply reply)> done,
+                                               const Preparation& prepare)
 {
     std::shared_ptr<NSURLSessionDataTask> task;
     if (request.core == RequestCore::Older) {
         task = NXNetworkCore::sharedCore().readingTask<Reply>(
-            request.url, request.parameters, [request](Expected<std::string> body) { return readBody(body, request); },
+            request.url, request.parameters,
+            [request, prepare](Expected<std::string> body) {
+                Reply reply = readBody(body, request);
+                if (reply && prepare)
+                    prepare(*reply);
+                return reply;
+            },
             std::move(done));
     } else {
         task = AFNetworkCore::sharedCore().readingTaskWithMethod<Reply>(
             "POST", request.url, request.parameters.is_object() ? request.parameters : nlohmann::json::object(), true,
             request.securityHeader,
-            [request](Expected<AFNetworkCore::Reply> answer) -> Reply {
+            [request, prepare](Expected<AFNetworkCore::Reply> answer) -> Reply {
                 if (!answer)
                     return readFailure(answer.error(), request);
                 Reply reply = readReply(answer->body, request);
                 const NXResponseHeaderInfo& header = answer->header;
                 if (reply && header.uid() > 0 && header.sid() && !header.sid()->empty())
                     reply->session = std::make_pair(std::to_string(header.uid()), *header.sid());
+                if (reply && prepare)
+                    prepare(*reply);
                 return reply;
             },
             std::move(done));
@@ -130,26 +139,33 @@ std::shared_ptr<NSURLSessionDataTask> sendOnce(const ServiceRequest& request, st
 
 } // namespace
 
-std::shared_ptr<NSURLSessionDataTask> send(const ServiceRequest& request, std::function<void(Reply reply)> done)
+std::shared_ptr<NSURLSessionDataTask> send(const ServiceRequest& request, std::function<void(Reply reply)> done,
+                                           Preparation prepare)
 {
     auto sender = SignedOutReplies::currentSender();
     if (!sender)
-        return sendOnce(request, std::move(done));
+        return sendOnce(request, std::move(done), prepare);
     // Sent as the signed-in user: a server that no longer counts that session signs the user out,
     // and the call is asked again as a visitor: its answer is the call's, and a refusal stays the
     // server's "not signed in".
-    return sendOnce(request, [request, sender = std::move(*sender), done = std::move(done)](Reply reply) mutable {
-        if (reply || !SignedOutReplies::isNotSignedIn(reply.error()) ||
-            !SignedOutReplies::signOut(sender, reply.error().localizedDescription))
-            return done(std::move(reply));
-        ServiceRequest visitor = std::move(request);
-        visitor.parameters = SignedOutReplies::asVisitor(std::move(visitor.parameters), sender.userId);
-        const bool anyResultCode = visitor.anyResultCode;
-        sendOnce(visitor, [refusal = reply.error(), anyResultCode, done = std::move(done)](Reply visitorReply) {
-            const bool answered = visitorReply && (!anyResultCode || visitorReply->succeeded());
-            done(answered ? std::move(visitorReply) : Reply(refusal));
-        });
-    });
+    return sendOnce(
+        request,
+        [request, sender = std::move(*sender), done = std::move(done), prepare](Reply reply) mutable {
+            if (reply || !SignedOutReplies::isNotSignedIn(reply.error()) ||
+                !SignedOutReplies::signOut(sender, reply.error().localizedDescription))
+                return done(std::move(reply));
+            ServiceRequest visitor = std::move(request);
+            visitor.parameters = SignedOutReplies::asVisitor(std::move(visitor.parameters), sender.userId);
+            const bool anyResultCode = visitor.anyResultCode;
+            sendOnce(
+                visitor,
+                [refusal = reply.error(), anyResultCode, done = std::move(done)](Reply visitorReply) {
+                    const bool answered = visitorReply && (!anyResultCode || visitorReply->succeeded());
+                    done(answered ? std::move(visitorReply) : Reply(refusal));
+                },
+                prepare);
+        },
+        prepare);
 }
 
 } // namespace ServiceCall

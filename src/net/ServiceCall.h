@@ -65,9 +65,14 @@ NSError readFailure(const NSError& error, const ServiceRequest& request);
 // transfer that failed.
 Reply readBody(const Expected<std::string>& body, const ServiceRequest& request);
 
+// Work done on an accepted envelope where the reply is read, off the main thread, before `done` gets it.
+using Preparation = std::function<void(ReplyEnvelope& envelope)>;
+
 // Sends the call (already started) and hands over the accepted envelope or the failure, on the main
-// queue; the reply is read off the main thread.
-std::shared_ptr<NSURLSessionDataTask> send(const ServiceRequest& request, std::function<void(Reply reply)> done);
+// queue; the reply is read off the main thread, and `prepare` (when set) runs there on each accepted
+// envelope.
+std::shared_ptr<NSURLSessionDataTask> send(const ServiceRequest& request, std::function<void(Reply reply)> done,
+                                           Preparation prepare = nullptr);
 
 // Sends the call; an accepted envelope (with the session its reply header names) is decoded by
 // `decode` (which may itself refuse a payload it cannot read), and `done` gets the decoded reply or
@@ -99,15 +104,29 @@ inline nlohmann::json payloadOf(ReplyEnvelope& envelope)
 }
 
 // Sends the call; the payload of an accepted envelope is decoded by `decode` (which may refuse it),
-// and `done` gets the decoded value or the failure.
+// and `done` gets the decoded value or the failure. A payload decoder reads its payload alone, so it
+// runs where the reply is read: a payload of megabytes is made into its records off the main thread.
 template <class T>
 std::shared_ptr<NSURLSessionDataTask> callForPayload(const ServiceRequest& request,
                                                      std::function<Expected<T>(nlohmann::json payload)> decode,
                                                      ServiceAnswer<T> done)
 {
-    return call<T>(
-        request, [decode = std::move(decode)](ReplyEnvelope& envelope) { return decode(payloadOf(envelope)); },
-        std::move(done));
+    if (!done)
+        return send(request, [](Reply) {});
+    // Written by the reading thread before the reply is handed to the main queue, read there after.
+    auto decoded = std::make_shared<std::optional<Expected<T>>>();
+    return send(
+        request,
+        [decoded, done = std::move(done)](Reply reply) {
+            if (!reply)
+                return done(reply.error());
+            if (!*decoded)
+                return done(ServiceError::badReply());
+            done(std::move(**decoded));
+        },
+        [decoded, decode = std::move(decode)](ReplyEnvelope& envelope) {
+            decoded->emplace(decode(payloadOf(envelope)));
+        });
 }
 
 // Splits a reply into a screen's two answers: the value to `success` (when set), the failure to

@@ -313,7 +313,7 @@ void PageRenderer::renderOnce(std::string_view html, const std::string& baseURL)
                 pending = Writer(Kind::Fetched).text(url).u32(0).text("").frame().substr(4);
         },
         [&pending]() -> std::optional<std::string> { return std::exchange(pending, std::string()); }, drawing);
-    const auto body = [](const Writer& writer) { return writer.frame().substr(4); };
+    const auto body = [](Writer& writer) { return writer.frame().substr(4); };
     renderer.handle(body(Writer(Kind::Load).text(html).text(baseURL).u32(0)));
     renderer.handle(body(Writer(Kind::Layout).f64(375).f64(603)));
     renderer.handle(body(Writer(Kind::Draw).f64(0).f64(0).f64(375).f64(603).f64(1)));

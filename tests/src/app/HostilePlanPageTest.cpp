@@ -500,12 +500,14 @@ TEST_P(LargeReplyTest, TheMainLoopKeepsTurningWhileTheDetailsReplyIsRead)
     auto detail = std::dynamic_pointer_cast<GuaranteeDetailViewController>(top());
     ASSERT_TRUE(detail && detail->insuranceModel() && detail->insuranceModel()->productplans);
     EXPECT_EQ(detail->insuranceModel()->productplans->front().productplan.value_or(""), planPage);
-    // The reply is read off the main thread (reading it there took seconds under the sanitizers),
-    // and the detail and its web view move or share its pages rather than copy them: with two busy
-    // processes on its two cores the longest gap stayed under 250 ms in the sanitizer build, where
-    // the copies made it 600-750 ms. With every core busy (the whole suite at once) it reached 672 ms;
-    // reading the reply on the main thread held it for seconds.
-    EXPECT_LT(gap, 1000) << "the longest gap between two firings of the timer, in ms";
+    // The reply is read and made into its records off the main thread (reading it there took seconds
+    // under the sanitizers, making the records 60 ms), and the detail, its web view and the renderer's
+    // message move or share its pages rather than copy them: in the sanitizer build the longest gap
+    // is 27-44 ms alone and at most 59 ms beside eight busy loops; with the rest of the suite on every
+    // core, 41-131 ms (the memory map's lock, taken by the copies' page faults, is shared with busy
+    // workers). Making the records on the main thread and copying the message held it 77-171 ms
+    // alone and up to 1.26 s with the suite.
+    EXPECT_LT(gap, 500) << "the longest gap between two firings of the timer, in ms";
     EXPECT_LT(large, plain + 10) << "the walk to the large product's plan page, in s (plain: " << plain << " s)";
 }
 

@@ -1,5 +1,6 @@
-// A reply of megabytes, through both request cores: it is read off the main thread, so the main run
-// loop keeps turning while it arrives and is read, and the call answers once, with its payload.
+// A reply of megabytes, through both request cores: it is read and its payload made into records off
+// the main thread, so the main run loop keeps turning while it arrives and is read, and the call
+// answers once, with its records.
 #include "MainLoopGaps.h"
 #include "PlatformTest.h"
 #include "StubServer.h"
@@ -10,9 +11,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -33,15 +36,18 @@ TEST_P(LargeReplyTest, TheMainLoopKeepsTurningWhileTheReplyIsRead)
     request.url = stub.url("/travonix/plans");
     request.core = GetParam();
     int calls = 0;
-    std::optional<Expected<size_t>> answer;
+    std::optional<Expected<std::vector<std::string>>> answer;
+    std::atomic<bool> decodedOnMainThread{false};
     RepeatingTimerGaps timer;
-    ServiceCall::callForPayload<size_t>(
+    // The decoder copies the pages into records, as a model of the reply does.
+    ServiceCall::callForPayload<std::vector<std::string>>(
         request,
-        [](nlohmann::json payload) -> Expected<size_t> {
-            return payload["plans"][0].get_ref<const std::string&>().size() +
-                   payload["plans"][1].get_ref<const std::string&>().size();
+        [&decodedOnMainThread](nlohmann::json payload) -> Expected<std::vector<std::string>> {
+            decodedOnMainThread = NSRunLoop::mainRunLoop().isMainThread();
+            return std::vector<std::string>{payload["plans"][0].get<std::string>(),
+                                            payload["plans"][1].get<std::string>()};
         },
-        [&](Expected<size_t> reply) {
+        [&](Expected<std::vector<std::string>> reply) {
             ++calls;
             answer = std::move(reply);
         });
@@ -52,7 +58,8 @@ TEST_P(LargeReplyTest, TheMainLoopKeepsTurningWhileTheReplyIsRead)
     }
     ASSERT_TRUE(answer) << "the call never answered";
     ASSERT_TRUE(*answer) << answer->error().localizedDescription;
-    EXPECT_EQ(**answer, 2 * page.size());
+    EXPECT_EQ(**answer, (std::vector<std::string>{page, page}));
+    EXPECT_FALSE(decodedOnMainThread) << "the payload was made into records on the main thread";
     letRepliesArrive();
     EXPECT_EQ(calls, 1);
     EXPECT_GT(timer.firings(), 0);

@@ -97,14 +97,19 @@ Writer& Writer::f64(double value)
 
 Writer& Writer::text(std::string_view value)
 {
+    // Room for the text and for the few small fields after it, so that a long text is copied once.
+    const size_t needed = m_bytes.size() + 4 + value.size();
+    if (m_bytes.capacity() < needed)
+        m_bytes.reserve(needed + 64);
     putLittle(m_bytes, value.size(), 4);
     m_bytes.append(value);
     return *this;
 }
 
-std::string Writer::frame() const
+std::string Writer::frame()
 {
-    std::string frame = m_bytes;
+    std::string frame = std::move(m_bytes);
+    m_bytes.clear();
     const uint64_t length = frame.size() - 4;
     for (size_t i = 0; i < 4; ++i)
         frame[i] = static_cast<char>((length >> (8 * i)) & 0xFF);

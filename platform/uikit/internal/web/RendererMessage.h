@@ -77,8 +77,9 @@ public:
     Writer& u32(uint32_t value);
     Writer& f64(double value);
     Writer& text(std::string_view value);
-    // The whole frame, its length filled in.
-    std::string frame() const;
+    // The whole frame, its length filled in: the writer's bytes are moved into it (a page of
+    // megabytes is copied once, into the message), and the writer is left empty.
+    std::string frame();
 
 private:
     std::string m_bytes;
