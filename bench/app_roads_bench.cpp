@@ -356,12 +356,15 @@ public:
     {
         if (!travellerSignedIn())
             return false;
-        auto order = paidOrderBroughtIntoView();
-        if (!order)
+        if (!paidOrderBroughtIntoView())
             return false;
         frames(30);
+        // The list may have shown other orders in its rows meanwhile: the button is found as it is now.
+        auto button = reachablePolicyButton();
+        if (!button)
+            return false;
         clearFrames();
-        frame([&] { tapOver(findIn<UILabel>(order, [](UILabel& caption) { return caption.text() == "查看保单"; })); });
+        frame([&] { tapOver(button); });
         const bool shown = framesUntil(
             [&] {
                 auto policy = std::dynamic_pointer_cast<GuaranteeWebViewController>(top());

@@ -95,7 +95,7 @@ if [ -z "$selected" ]; then
 fi
 
 configure() { # source folder, build folder
-  if [ ! -f "$2/CMakeCache.txt" ]; then
+  if [ ! -f "$2/build.ninja" ] && [ ! -f "$2/Makefile" ]; then
     local generator=() launcher=()
     if command -v ninja >/dev/null 2>&1; then generator=(-G Ninja); fi
     if command -v ccache >/dev/null 2>&1; then
@@ -136,17 +136,23 @@ if [ "$with_base" = 1 ] && [ -n "$beside" ]; then
   git -C "$base_src" clean -fdq -- bench
   rm -rf "$base_src/bench"
   cp -r bench "$base_src/bench"
-  configure "$base_src" "$base_build"
   own=()
-  for bench in $beside; do
-    if ! cmake --build "$base_build" -j "$jobs" --target "$bench" >"$results/base-$bench.build.log" 2>&1; then
-      own+=("$bench")
-    fi
-  done
+  if configure "$base_src" "$base_build" >"$results/base-configure.log" 2>&1; then
+    for bench in $beside; do
+      if ! cmake --build "$base_build" -j "$jobs" --target "$bench" >"$results/base-$bench.build.log" 2>&1; then
+        own+=("$bench")
+      fi
+    done
+  else
+    # This tree's bench folder needs build rules that revision lacks: its own benches run there.
+    rm -rf "$base_build"
+    own=($beside)
+  fi
   if [ ${#own[@]} -gt 0 ]; then
     echo "== these benches do not compile against $base_rev: its own sources of them run there: ${own[*]}" >&2
     git -C "$base_src" checkout --force --quiet -- bench
     git -C "$base_src" clean -fdq -- bench
+    configure "$base_src" "$base_build"
     cmake --build "$base_build" -j "$jobs" --target "${own[@]}" ||
       echo "== not built on $base_rev: its rows say NOT MEASURED beside it" >&2
   fi

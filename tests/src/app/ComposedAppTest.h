@@ -4,6 +4,7 @@
 
 #include "NSBundle.h"
 #include "UIApplication.h"
+#include "UIButton.h"
 #include "UINavigationController.h"
 #include "UIPageControl.h"
 #include "UITabBar.h"
@@ -132,6 +133,22 @@ protected:
         ASSERT_TRUE(waitForText("登录成功"));
         advance(2);
         ASSERT_FALSE(tabs->presentedViewController());
+    }
+
+    // The button titled `title` in `container` that a tap at its middle reaches, seen whole between
+    // `top` and the window's foot; nullptr when there is none (a card may hold a button hidden).
+    template <class Container>
+    std::shared_ptr<UIButton> reachableButton(const Container& container, const std::string& title, double top)
+    {
+        auto button = findIn<UIButton>(container, [&](UIButton& b) { return b.currentTitle() == title; });
+        if (!button)
+            return nullptr;
+        const CGRect frame = button->convertRect(button->bounds(), nullptr);
+        const auto hit = window->hitTest(CGPointMake(CGRectGetMidX(frame), CGRectGetMidY(frame)), nullptr);
+        if (hit && hit->isDescendantOfView(button.get()) && frame.origin.y >= top &&
+            CGRectGetMaxY(frame) <= window->bounds().size.height)
+            return button;
+        return nullptr;
     }
 
     // The menu row showing `title`, brought whole between the bars the way a person does.

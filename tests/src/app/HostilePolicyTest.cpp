@@ -71,15 +71,9 @@ protected:
                 return !WebImageManager::sharedManager().isRunning();
             }))
             return nullptr;
-        for (const auto& card : onScreen<InsuranceOrderTableViewCell>()) {
-            auto button = findIn<UIButton>(card, [](UIButton& b) { return b.currentTitle() == "查看保单"; });
-            const CGRect frame = button ? button->convertRect(button->bounds(), nullptr) : CGRectZero;
-            const auto hit =
-                button ? window->hitTest(CGPointMake(CGRectGetMidX(frame), CGRectGetMidY(frame)), nullptr) : nullptr;
-            if (hit && hit->isDescendantOfView(button.get()) && frame.origin.y >= Metrics::kTopBarsHeight &&
-                CGRectGetMaxY(frame) <= window->bounds().size.height)
+        for (const auto& card : onScreen<InsuranceOrderTableViewCell>())
+            if (auto button = reachableButton(card, "查看保单", Metrics::kTopBarsHeight))
                 return button;
-        }
         return nullptr;
     }
     // How `view` draws once its drawing stopped changing (the pictures of cards just scrolled in).

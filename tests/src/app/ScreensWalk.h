@@ -164,8 +164,9 @@ protected:
         return downloaded();
     }
 
-    // From the User centre's 我的订单, the paid insurance orders, one of them brought into view: its
-    // row, nullptr when none shows.
+    // From the User centre's 我的订单, the paid insurance orders, one whose 查看保单 a tap reaches
+    // brought into view (an order without a policy keeps its buttons hidden): its row, nullptr when
+    // none shows.
     std::shared_ptr<UITableViewCell> paidOrderBroughtIntoView()
     {
         selectTab(kUserCentreTab);
@@ -179,7 +180,25 @@ protected:
                 return label("查看保单") != nullptr;
             }))
             return nullptr;
-        return rowBroughtIntoView("查看保单", Metrics::kTopBarsHeight, window->bounds().size.height);
+        if (!rowBroughtIntoView("查看保单", Metrics::kTopBarsHeight, window->bounds().size.height))
+            return nullptr;
+        const double middle = window->bounds().size.width / 2;
+        for (int i = 0; i < 8; ++i) {
+            for (const auto& row : onScreen<UITableViewCell>())
+                if (reachableButton(row, "查看保单", Metrics::kTopBarsHeight))
+                    return row;
+            drag({middle, 450}, {middle, 250}, 0.5);
+            advance(1);
+        }
+        return nullptr;
+    }
+    // The 查看保单 of an order in view that a tap reaches; nullptr when none does.
+    std::shared_ptr<UIButton> reachablePolicyButton()
+    {
+        for (const auto& row : onScreen<UITableViewCell>())
+            if (auto button = reachableButton(row, "查看保单", Metrics::kTopBarsHeight))
+                return button;
+        return nullptr;
     }
 
     // The screens outside the User centre: a product and its order form, a web page, the flight search,
@@ -197,10 +216,7 @@ protected:
             {"policy document",
              [&] {
                  auto order = paidOrderBroughtIntoView();
-                 return order &&
-                        tapOver(
-                            findIn<UILabel>(order, [](UILabel& caption) { return caption.text() == "查看保单"; })) &&
-                        policyDownloaded();
+                 return order && tapOver(reachablePolicyButton()) && policyDownloaded();
              },
              isA<GuaranteeWebViewController>},
             {"a Mall activity",
