@@ -430,11 +430,12 @@ TEST_P(SlowDocumentTest, TheMainThreadIsNeverHeldForTheDocument)
         }
     }
     ASSERT_TRUE(shown) << "the document shows";
-    // Alone on two cores the longest hold stays under 50 ms. Beside two busy processes on the same
-    // cores it reached 108 ms in the sanitizer build, and 395 ms with a build on them as well: the
-    // main thread then waits for locks (the memory map's, the sanitizer's allocator's) that workers
-    // hold while the processors are busy. Blocking on the document held it for seconds.
-    EXPECT_LT(hold.longest(), 500) << "the longest hold of the main thread, in ms";
+    // With renderers started off the main thread, the longest hold in the sanitizer build is 6-32 ms
+    // alone on two cores, at most 21 ms beside two busy loops or the sandbox's tests on the same two
+    // cores, and up to 81 ms with every core of eight overloaded (the whole suite and three fuzzers):
+    // the main thread then waits for locks (the memory map's, the sanitizer's allocator's) that
+    // preempted workers hold. Blocking on the document held it for seconds.
+    EXPECT_LT(hold.longest(), 100) << "the longest hold of the main thread, in ms";
 
     // The person goes back and taps another tab: it answers at once.
     backToRoot();
