@@ -3,6 +3,7 @@
 #include "MainLoopGaps.h"
 #include "PageAnswers.h"
 #include "PlatformTest.h"
+#include "SpareRenderer.h"
 
 #include "internal/web/WebPage.h"
 
@@ -34,6 +35,29 @@ TEST_F(RendererStartTest, PagesAskingWhileTheirRenderersStartNeverHoldTheMainThr
         EXPECT_EQ(page->contentSize().width, 320);
         EXPECT_GT(page->rendererPid(), 0);
     }
+}
+
+// A renderer that served a page well serves the next one, rather than one started ahead whose fonts
+// and glyphs are not ready yet.
+TEST_F(RendererStartTest, APageThatWentWellHandsItsRendererToTheNextOverOneStartedAhead)
+{
+    auto first = WebPage::create("<p>保险条款</p>", "http://a.example/");
+    first->layout(320, 480);
+    ASSERT_TRUE(PageAnswers::settle(first));
+    ASSERT_FALSE(first->failed());
+    const int served = first->rendererPid();
+    // The renderer started ahead when the first page took its own waits idle.
+    auto ahead = takeSpareRenderer();
+    ASSERT_TRUE(ahead);
+    ASSERT_NE(ahead->pid(), served);
+    RendererProcess::giveBack(std::move(ahead));
+
+    first.reset();
+    auto second = WebPage::create("<p>投保须知</p>", "http://a.example/");
+    second->layout(320, 480);
+    ASSERT_TRUE(PageAnswers::settle(second));
+    EXPECT_FALSE(second->failed());
+    EXPECT_EQ(second->rendererPid(), served);
 }
 
 } // namespace

@@ -36,6 +36,7 @@ void RendererHost::arrived(std::unique_ptr<RendererProcess> process)
         return;
     }
     auto self = shared_from_this();
+    process->servesAPage();
     m_process = std::move(process);
     watch();
     for (std::string& frame : m_unsent)

@@ -281,7 +281,7 @@ void RendererProcess::giveBack(std::unique_ptr<RendererProcess> renderer)
     }
     if (spare.idle && !spare.idle->alive())
         spare.idle.reset();
-    if (!spare.idle)
+    if (!spare.idle || (renderer->m_served && !spare.idle->m_served))
         spare.idle = std::move(renderer);
 }
 

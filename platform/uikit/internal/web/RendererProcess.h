@@ -12,11 +12,12 @@
 // goes. One idle renderer of each role is kept, so that a page or a PDF does not wait for a program
 // to start: one started ahead when a web view is made, or as soon as a page or PDF took the one
 // before (RendererHost::start, the one way a renderer is started for either), or the one whose page
-// went well, which serves the next page in turn. A script context's renderer (Role::Scripts) runs
-// its page scripts alone and lives as long as the context: one is kept idle too, started ahead.
-// Programs are started on a background queue (starting one takes the starter tens of milliseconds
-// on a busy machine) and handed over on the main queue; at most one start of each role is under
-// way, and who asks meanwhile waits for it. Main thread only.
+// went well, which serves the next page in turn: it is kept over one started ahead, whose fonts and
+// glyphs are not ready yet (a new renderer's first page takes it some tens of milliseconds more). A script context's
+// renderer (Role::Scripts) runs its page scripts alone and lives as long as the context: one is kept idle too, started
+// ahead. Programs are started on a background queue (starting one takes the starter tens of milliseconds on a busy
+// machine) and handed over on the main queue; at most one start of each role is under way, and who asks meanwhile waits
+// for it. Main thread only.
 class RendererProcess {
 public:
     enum class Role { Pages, Scripts };
@@ -38,6 +39,8 @@ public:
     RendererProcess& operator=(const RendererProcess&) = delete;
 
     pid_t pid() const { return m_pid; }
+    // Given to a page: a renderer that has served one is kept idle over one that has not.
+    void servesAPage() { m_served = true; }
     // The application's end of the socket.
     int socket() const { return m_fd; }
     // The drawing area, RendererMessage::kDrawingBytes long: what the renderer drew last. Its
@@ -63,4 +66,5 @@ private:
     int m_fd;
     unsigned char* m_drawing;
     std::string m_program; // an idle renderer of another program than programPath() is not used
+    bool m_served = false; // its fonts and glyphs are ready for the next page
 };
