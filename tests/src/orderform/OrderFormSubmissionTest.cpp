@@ -3,6 +3,7 @@
 
 #include "UIAlertController.h"
 #include "UITableView.h"
+#include "UITouchSimulator.h"
 #include "catalogue/GuaranteeNetCore.h"
 #include "orderform/DeclareView.h"
 #include "orderform/GuaranteeOrderInfoView.h"
@@ -146,9 +147,12 @@ TEST_F(OrderFormSubmissionTest, APlacedOrderReachesThePaymentScreenWithItsModelA
     ASSERT_TRUE(tap(choices[1]));
     EXPECT_EQ(total(), "65.80");
 
-    ASSERT_TRUE(tap("立即支付"));
+    // A double tap: both taps land before the main loop turns, so before the order's reply, however
+    // soon it comes, can be handled.
+    const auto pay = button("立即支付");
+    ASSERT_TRUE(UITouchSimulator::tap(pay));
     EXPECT_TRUE(form->isPlacingOrder());
-    tap("立即支付"); // the second tap of a double tap
+    UITouchSimulator::tap(pay);
     ASSERT_TRUE(waitFor([&] { return paymentScreen() != nullptr; }));
     letRepliesArrive();
     EXPECT_EQ(requestsTo(createPath()).size(), 1u);
