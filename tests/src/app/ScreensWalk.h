@@ -165,32 +165,30 @@ protected:
     }
 
     // From the User centre's 我的订单, the paid insurance orders, one whose 查看保单 a tap reaches
-    // brought into view (an order without a policy keeps its buttons hidden): its row, nullptr when
-    // none shows.
-    std::shared_ptr<UITableViewCell> paidOrderBroughtIntoView()
+    // brought into view (an order without a policy keeps its buttons hidden); false when none shows.
+    bool paidOrderBroughtIntoView()
     {
         selectTab(kUserCentreTab);
         if (!find<UserCenterTableView>()->isOpen() && !tapMenuRow("我的订单"))
-            return nullptr;
+            return false;
         if (!tapOver(label("保险订单")) || !tapOnceShown("已支付"))
-            return nullptr;
+            return false;
         // The paid orders arrive, then the person scrolls to one.
         if (!waitFor([&] {
                 advanceUnlessARequestIsOnItsWay(0.5);
                 return label("查看保单") != nullptr;
             }))
-            return nullptr;
+            return false;
         if (!rowBroughtIntoView("查看保单", Metrics::kTopBarsHeight, window->bounds().size.height))
-            return nullptr;
+            return false;
         const double middle = window->bounds().size.width / 2;
         for (int i = 0; i < 8; ++i) {
-            for (const auto& row : onScreen<UITableViewCell>())
-                if (reachableButton(row, "查看保单", Metrics::kTopBarsHeight))
-                    return row;
+            if (reachablePolicyButton())
+                return true;
             drag({middle, 450}, {middle, 250}, 0.5);
             advance(1);
         }
-        return nullptr;
+        return false;
     }
     // The 查看保单 of an order in view that a tap reaches; nullptr when none does.
     std::shared_ptr<UIButton> reachablePolicyButton()
@@ -214,10 +212,7 @@ protected:
             {"flight search", [&] { return tapHomeTile(HomeItemTableViewCell::kFlightSearchCaption); },
              isA<ShopViewController>},
             {"policy document",
-             [&] {
-                 auto order = paidOrderBroughtIntoView();
-                 return order && tapOver(reachablePolicyButton()) && policyDownloaded();
-             },
+             [&] { return paidOrderBroughtIntoView() && tapOver(reachablePolicyButton()) && policyDownloaded(); },
              isA<GuaranteeWebViewController>},
             {"a Mall activity",
              [&] {
