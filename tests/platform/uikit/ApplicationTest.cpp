@@ -17,7 +17,7 @@ public:
 
     bool didFinishLaunchingWithOptions(UIApplication& application, const nlohmann::json&) override
     {
-        calls.push_back("didFinishLaunching");
+        calls.emplace_back("didFinishLaunching");
         m_window = UIWindow::create();
         m_window->setRootViewController(UINavigationController::initWithRootViewController(UIViewController::create()));
         m_window->makeKeyAndVisible();

@@ -16,13 +16,13 @@ namespace {
 class ScrollRecorder : public UIScrollViewDelegate {
 public:
     void scrollViewDidScroll(UIScrollView* s) override { offsets.push_back(s->contentOffset()); }
-    void scrollViewWillBeginDragging(UIScrollView*) override { calls.push_back("willBeginDragging"); }
+    void scrollViewWillBeginDragging(UIScrollView*) override { calls.emplace_back("willBeginDragging"); }
     void scrollViewDidEndDragging(UIScrollView*, bool decelerate) override
     {
-        calls.push_back(decelerate ? "didEndDragging(decelerate)" : "didEndDragging");
+        calls.emplace_back(decelerate ? "didEndDragging(decelerate)" : "didEndDragging");
     }
-    void scrollViewDidEndDecelerating(UIScrollView*) override { calls.push_back("didEndDecelerating"); }
-    void scrollViewDidEndScrollingAnimation(UIScrollView*) override { calls.push_back("didEndScrollingAnimation"); }
+    void scrollViewDidEndDecelerating(UIScrollView*) override { calls.emplace_back("didEndDecelerating"); }
+    void scrollViewDidEndScrollingAnimation(UIScrollView*) override { calls.emplace_back("didEndScrollingAnimation"); }
     std::vector<std::string> calls;
     std::vector<CGPoint> offsets;
 };
