@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <tuple>
 
 namespace {
@@ -257,19 +256,8 @@ void PDFDocument::pageCame(std::tuple<long, uint32_t, uint32_t> key, const std::
             m_impl->fail("the renderer's page does not add up");
         else if (pixels->width == 0)
             m_impl->fail("the renderer could not draw a page");
-        else if (cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(width), int(height));
-                 cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) {
-            cairo_surface_flush(surface);
-            unsigned char* data = cairo_image_surface_get_data(surface);
-            const size_t stride = static_cast<size_t>(cairo_image_surface_get_stride(surface));
-            const size_t row = size_t{width} * 4;
-            for (uint32_t y = 0; y < height; ++y)
-                std::memcpy(data + stride * y, m_impl->renderer->drawing() + row * y, row);
-            cairo_surface_mark_dirty(surface);
+        else if (cairo_surface_t* surface = m_impl->renderer->copyDrawing(width, height))
             m_impl->keep({index, int(width), int(height), surface});
-        } else {
-            cairo_surface_destroy(surface);
-        }
     } else {
         m_impl->renderer.reset();
     }

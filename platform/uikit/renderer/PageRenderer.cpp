@@ -174,23 +174,27 @@ void PageRenderer::sendSize()
 bool PageRenderer::draw(Reader& in)
 {
     double x = 0, y = 0, width = 0, height = 0, scale = 0;
-    if (!in.f64(x) || !in.f64(y) || !in.f64(width) || !in.f64(height) || !in.f64(scale) || !in.complete() ||
-        !sane(x, -kMaxCoordinate, kMaxCoordinate) || !sane(y, -kMaxCoordinate, kMaxCoordinate) ||
-        !sane(width, 0, kMaxCoordinate) || !sane(height, 0, kMaxCoordinate) || !sane(scale, 0.01, kMaxScale))
+    uint32_t half = 0;
+    if (!in.f64(x) || !in.f64(y) || !in.f64(width) || !in.f64(height) || !in.f64(scale) || !in.u32(half) ||
+        !in.complete() || !sane(x, -kMaxCoordinate, kMaxCoordinate) || !sane(y, -kMaxCoordinate, kMaxCoordinate) ||
+        !sane(width, 0, kMaxCoordinate) || !sane(height, 0, kMaxCoordinate) || !sane(scale, 0.01, kMaxScale) ||
+        half > 1)
         return false;
-    // The most pixels the drawing area holds: a larger rect is drawn at a lower scale.
-    scale = std::min(scale, fittingScale(width, height, double(m_drawing.size() / 4)));
+    // The application shows the frame in one half of the drawing area while the next is drawn in
+    // the other. The most pixels a half holds: a larger rect is drawn at a lower scale.
+    const std::span<unsigned char> target = m_drawing.subspan(half * (m_drawing.size() / 2), m_drawing.size() / 2);
+    scale = std::min(scale, fittingScale(width, height, double(target.size() / 4)));
     int pixelWidth = std::max(0, static_cast<int>(std::ceil(width * scale)));
     int pixelHeight = std::max(0, static_cast<int>(std::ceil(height * scale)));
     size_t bytes = size_t(pixelWidth) * 4 * size_t(pixelHeight);
-    if (bytes > m_drawing.size()) { // only through rounding: nothing is drawn
+    if (bytes > target.size()) { // only through rounding: nothing is drawn
         pixelWidth = pixelHeight = 0;
         bytes = 0;
     }
-    std::memset(m_drawing.data(), 0, bytes);
+    std::memset(target.data(), 0, bytes);
     if (bytes && m_page) {
-        cairo_surface_t* surface = cairo_image_surface_create_for_data(m_drawing.data(), CAIRO_FORMAT_ARGB32,
-                                                                       pixelWidth, pixelHeight, pixelWidth * 4);
+        cairo_surface_t* surface = cairo_image_surface_create_for_data(target.data(), CAIRO_FORMAT_ARGB32, pixelWidth,
+                                                                       pixelHeight, pixelWidth * 4);
         cairo_t* cr = cairo_create(surface);
         cairo_scale(cr, scale, scale);
         cairo_translate(cr, -x, -y);
@@ -301,8 +305,8 @@ int PageRenderer::serve(int fd, std::span<unsigned char> drawing, void (*beforeP
 void PageRenderer::renderOnce(std::string_view html, const std::string& baseURL)
 {
     std::string pending;
-    // The phone-sized drawing asked for below.
-    std::vector<unsigned char> drawing(size_t(375) * 603 * 4);
+    // Two halves, each of the phone-sized drawing asked for below.
+    std::vector<unsigned char> drawing(size_t(375) * 603 * 4 * 2);
     PageRenderer renderer(
         [&pending](const std::string& frame) {
             // A fetch the page waits for is answered as not found.
@@ -316,7 +320,7 @@ void PageRenderer::renderOnce(std::string_view html, const std::string& baseURL)
     const auto body = [](Writer& writer) { return writer.frame().substr(4); };
     renderer.handle(body(Writer(Kind::Load).text(html).text(baseURL).u32(0)));
     renderer.handle(body(Writer(Kind::Layout).f64(375).f64(603)));
-    renderer.handle(body(Writer(Kind::Draw).f64(0).f64(0).f64(375).f64(603).f64(1)));
+    renderer.handle(body(Writer(Kind::Draw).f64(0).f64(0).f64(375).f64(603).f64(1).u32(1)));
     renderer.handle(body(Writer(Kind::LinkAt).f64(20).f64(20)));
     renderer.handle(body(Writer(Kind::ClickableAt).f64(20).f64(20)));
     renderer.handle(body(Writer(Kind::Boxes).text("a")));

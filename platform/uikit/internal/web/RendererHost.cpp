@@ -1,7 +1,12 @@
 #include "RendererHost.h"
+#include <chrono>
+#include <cstdio>
+#include <vector>
 
 #include "Dispatch.h"
 #include "NSLog.h"
+
+#include <cairo.h>
 
 #include <algorithm>
 #include <utility>
@@ -206,4 +211,48 @@ void RendererHost::giveBack()
     RendererWatcher::shared().unwatch(m_watch);
     m_watch = 0;
     RendererProcess::giveBack(std::move(m_process));
+}
+
+cairo_surface_t* RendererHost::copyDrawing(uint32_t width, uint32_t height) const
+{
+    cairo_surface_t* shown = drawingSurface(0, width, height);
+    if (!shown)
+        return nullptr;
+    cairo_surface_t* copy = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(width), int(height));
+    cairo_t* cr = cairo_create(copy);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(cr, shown, 0, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_destroy(shown);
+    if (cairo_surface_status(copy) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(copy);
+        return nullptr;
+    }
+    return copy;
+}
+
+cairo_surface_t* RendererHost::drawingSurface(size_t offset, uint32_t width, uint32_t height) const
+{
+    static cairo_user_data_key_t areaKey;
+    auto area = m_process ? m_process->drawingArea() : nullptr;
+    const size_t row = size_t(width) * 4;
+    if (!area || width == 0 || height == 0 || offset > RendererMessage::kDrawingBytes ||
+        row > RendererMessage::kDrawingBytes - offset || height > (RendererMessage::kDrawingBytes - offset) / row)
+        return nullptr;
+    // The renderer's rows are packed: the stride cairo asks for is that of a packed row.
+    if (cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, int(width)) != int(row))
+        return nullptr;
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(
+        const_cast<unsigned char*>(area.get()) + offset, CAIRO_FORMAT_ARGB32, int(width), int(height), int(row));
+    auto* holder = new std::shared_ptr<const unsigned char>(std::move(area));
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS ||
+        cairo_surface_set_user_data(surface, &areaKey, holder, [](void* data) {
+            delete static_cast<std::shared_ptr<const unsigned char>*>(data);
+        }) != CAIRO_STATUS_SUCCESS) {
+        delete holder;
+        cairo_surface_destroy(surface);
+        return nullptr;
+    }
+    return surface;
 }

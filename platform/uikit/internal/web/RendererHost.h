@@ -13,6 +13,8 @@
 #include <string>
 #include <sys/types.h>
 
+typedef struct _cairo_surface cairo_surface_t;
+
 // The application's side of one renderer, on the main run loop: requests are sent one at a time,
 // in order, each under an id of its own, and answered by the renderer's message of the kind it
 // names that echoes the id, handed to its reply on the main thread as it arrives
@@ -66,6 +68,13 @@ public:
     pid_t pid() const { return m_process ? m_process->pid() : 0; }
     // The drawing area (see RendererProcess::drawing); nullptr once failed.
     const unsigned char* drawing() const { return m_process ? m_process->drawing() : nullptr; }
+    // The drawing area's `width` x `height` pixels (rows of four bytes a pixel, packed) from
+    // `offset` on, shown where they lie: an image surface over them, which keeps the area mapped
+    // while it lasts. Its pixels are the renderer's to change (see RendererProcess::drawing).
+    // nullptr when they do not fit in the area, or the renderer is gone.
+    cairo_surface_t* drawingSurface(size_t offset, uint32_t width, uint32_t height) const;
+    // The first such pixels copied into a new image surface of their own: nullptr as above.
+    cairo_surface_t* copyDrawing(uint32_t width, uint32_t height) const;
 
     // A message of the renderer's own: false when it does not add up (the renderer is then killed).
     std::function<bool(RendererMessage::Reader& in, const std::string& body)> onMessage;

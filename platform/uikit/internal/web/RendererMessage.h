@@ -26,14 +26,17 @@ namespace RendererMessage {
 // The largest frame either side sends or accepts: a page's bytes, a picture's, a PDF's.
 inline constexpr size_t kMaxBytes = size_t{48} << 20;
 // The drawing area both sides map (the renderer's descriptor 4, sealed at this size): a page's
-// drawing and a PDF page's pixels are left there, not sent. A rect past it is drawn at a lower scale.
+// drawing and a PDF page's pixels are left there, not sent. A page's frame goes to the half its
+// Draw names, so that the application shows the last one from where it lies while the next is
+// drawn. A rect past its place is drawn at a lower scale.
 inline constexpr size_t kDrawingBytes = size_t{16} << 20;
+inline constexpr size_t kFrameBytes = kDrawingBytes / 2;
 
 enum class Kind : uint8_t {
     // To the renderer.
     Load = 1,     // html, base address, as text (0 or 1)
     Layout = 2,   // width, viewport height (f64 each)
-    Draw = 3,     // x, y, width, height (page points), scale (device pixels a point), all f64
+    Draw = 3,     // x, y, width, height (page points), scale (device pixels a point), all f64; half (u32, 0 or 1)
     LinkAt = 4,   // x, y (f64)
     Boxes = 5,    // selector
     Pictures = 6, // (nothing): the pixels of the page's pictures

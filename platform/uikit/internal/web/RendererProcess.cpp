@@ -145,7 +145,12 @@ public:
     OwnedMapping(const OwnedMapping&) = delete;
     OwnedMapping& operator=(const OwnedMapping&) = delete;
     explicit operator bool() const { return m_address != MAP_FAILED; }
-    unsigned char* release() { return static_cast<unsigned char*>(std::exchange(m_address, MAP_FAILED)); }
+    // Unmapped when its last holder goes.
+    std::shared_ptr<unsigned char> share()
+    {
+        return {static_cast<unsigned char*>(std::exchange(m_address, MAP_FAILED)),
+                [](unsigned char* address) { munmap(address, RendererMessage::kDrawingBytes); }};
+    }
 
 private:
     void* m_address;
@@ -196,7 +201,7 @@ std::unique_ptr<RendererProcess> RendererProcess::start(Role role, const std::st
     if (pid < 0)
         return nullptr;
     return std::unique_ptr<RendererProcess>(
-        new RendererProcess(role, pid, application.release(), drawing.release(), program));
+        new RendererProcess(role, pid, application.release(), drawing.share(), program));
 }
 
 // The renderer started is left for the main thread to collect, on the main queue, or on the next
@@ -305,7 +310,6 @@ void RendererProcess::take(Role role, Handover done)
 RendererProcess::~RendererProcess()
 {
     close(m_fd);
-    munmap(m_drawing, RendererMessage::kDrawingBytes);
     ::kill(m_pid, SIGKILL);
     unreaped().push_back(m_pid);
     reapEnded();

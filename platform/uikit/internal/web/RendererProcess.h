@@ -44,12 +44,14 @@ public:
     // The application's end of the socket.
     int socket() const { return m_fd; }
     // The drawing area, RendererMessage::kDrawingBytes long: what the renderer drew last. Its
-    // bytes are the renderer's to change at any time; only their size is certain.
-    const unsigned char* drawing() const { return m_drawing; }
+    // bytes are the renderer's to change at any time; only their size is certain. The mapping
+    // lasts as long as a holder of drawingArea() does, after the renderer went too.
+    const unsigned char* drawing() const { return m_drawing.get(); }
+    std::shared_ptr<const unsigned char> drawingArea() const { return m_drawing; }
 
 private:
-    RendererProcess(Role role, pid_t pid, int fd, unsigned char* drawing, std::string program)
-        : m_role(role), m_pid(pid), m_fd(fd), m_drawing(drawing), m_program(std::move(program))
+    RendererProcess(Role role, pid_t pid, int fd, std::shared_ptr<unsigned char> drawing, std::string program)
+        : m_role(role), m_pid(pid), m_fd(fd), m_drawing(std::move(drawing)), m_program(std::move(program))
     {
     }
     // Off the main thread.
@@ -64,7 +66,7 @@ private:
     Role m_role;
     pid_t m_pid;
     int m_fd;
-    unsigned char* m_drawing;
+    std::shared_ptr<unsigned char> m_drawing;
     std::string m_program; // an idle renderer of another program than programPath() is not used
     bool m_served = false; // its fonts and glyphs are ready for the next page
 };

@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 using RendererMessage::Kind;
 using RendererMessage::Reader;
@@ -334,6 +333,7 @@ void WebPage::draw(cairo_t* cr, CGRect clip)
     area.origin.y = std::max(0.0, clip.origin.y - clip.size.height / 2);
     area.size.height = clip.origin.y + clip.size.height * 1.5 - area.origin.y;
     m_frameAsked = true;
+    const uint32_t half = m_frame ? 1 - m_frameHalf : 0;
     std::weak_ptr<WebPage> weak = weak_from_this();
     request(Writer(Kind::Draw)
                 .f64(area.origin.x)
@@ -341,19 +341,21 @@ void WebPage::draw(cairo_t* cr, CGRect clip)
                 .f64(area.size.width)
                 .f64(area.size.height)
                 .f64(wanted)
+                .u32(half)
                 .frame(),
-            Kind::Pixels, [weak, area, wanted, version = m_version](std::optional<std::string> body) {
+            Kind::Pixels, [weak, area, wanted, half, version = m_version](std::optional<std::string> body) {
                 auto self = weak.lock();
                 if (!self)
                     return;
                 self->m_frameAsked = false;
                 if (body)
-                    self->framed(*body, area, wanted, version);
+                    self->framed(*body, area, wanted, half, version);
             });
 }
 
-// The renderer waits for its next message: the drawing area holds this frame, copied out once.
-void WebPage::framed(const std::string& body, CGRect area, double wanted, uint64_t version)
+// The frame is shown from the half of the drawing area it lies in, uncopied: the next one is drawn
+// in the other half.
+void WebPage::framed(const std::string& body, CGRect area, double wanted, uint32_t half, uint64_t version)
 {
     Reader in(body);
     double scale = 0;
@@ -361,7 +363,7 @@ void WebPage::framed(const std::string& body, CGRect area, double wanted, uint64
     const bool whole = in.f64(scale) && in.u32(width) && in.u32(height) && in.complete() &&
                        sane(scale, 0.001, wanted) && width <= std::ceil(area.size.width * scale) + 1 &&
                        height <= std::ceil(area.size.height * scale) + 1 &&
-                       size_t(width) * size_t(height) * 4 <= RendererMessage::kDrawingBytes;
+                       size_t(width) * size_t(height) * 4 <= RendererMessage::kFrameBytes;
     if (!whole || !m_host || !m_host->drawing()) {
         NSLog("the page renderer's drawing does not add up: it is stopped");
         fail();
@@ -372,20 +374,8 @@ void WebPage::framed(const std::string& body, CGRect area, double wanted, uint64
         m_host->setDeadlineFloor(0);
     }
     cairo_surface_t* surface = nullptr;
-    if (width && height) {
-        surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(width), int(height));
-        if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-            cairo_surface_destroy(surface);
-            return;
-        }
-        cairo_surface_flush(surface);
-        unsigned char* data = cairo_image_surface_get_data(surface);
-        const size_t stride = size_t(cairo_image_surface_get_stride(surface));
-        const size_t row = size_t(width) * 4;
-        for (uint32_t y = 0; y < height; ++y)
-            std::memcpy(data + stride * y, m_host->drawing() + row * y, row);
-        cairo_surface_mark_dirty(surface);
-    }
+    if (width && height && !(surface = m_host->drawingSurface(half * RendererMessage::kFrameBytes, width, height)))
+        return;
     if (m_frame)
         cairo_surface_destroy(m_frame);
     m_frame = surface;
@@ -393,6 +383,7 @@ void WebPage::framed(const std::string& body, CGRect area, double wanted, uint64
     m_frameScale = scale;
     m_frameWanted = wanted;
     m_frameVersion = version;
+    m_frameHalf = half;
     auto keepAlive = shared_from_this();
     if (onChange)
         onChange();
