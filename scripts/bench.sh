@@ -56,7 +56,7 @@ first launch on a fresh home to its first frame, headless with its sandbox (medi
 later launch to its first frame, headless with its sandbox (median ms)|startup_bench|BM_LaunchToFirstFrame/later_launch_with_sandbox/|median_ms|<=|100|fastest run {min_ms:.0f} ms
 later launch sharing one processor with a busy loop, to its first frame, over the same launch alone on that processor (medians)|startup_bench|BM_LaunchSharingOneProcessorWithABusyLoop/|vs_alone|<=|2|with the loop {median_ms:.0f} ms, alone {alone_median_ms:.0f} ms
 later launch to its first frame in a window (median ms)|startup_bench|BM_LaunchToFirstFrameInWindow/later_launch/|median_ms|<=|150|process start and libraries {process_start_median_ms:.0f} ms, the launch to its first frame headless {headless_median_ms:.0f} ms (start included), the window {window_share_ms:.0f} ms more
-a clause page as a web view shows it, from its bytes to its first frame (ms; the previous main's plus 30 for its renderer)|web_page_bench|BM_ClausePageFirstFrameAfterFetch/|first_frame_ms|<=|base+30
+a clause page as a web view shows it, from its bytes to its first frame (ms; the previous main's plus 10)|web_page_bench|BM_ClausePageFirstFrameAfterFetch/|first_frame_ms|<=|base+10
 a clause page laid out, a frame scrolled through it (share of a 16.7 ms frame: 8 ms)|web_page_bench|BM_ClausePageScrolledFrame|vs_16_7ms_frame|<=|0.48
 the electronic policy's PDF, from its bytes to its first page drawn in the document viewer (median ms; the previous main's plus 30)|screen_frame_bench|BM_PolicyPDFBytesToFirstFrame/|median_wall_ms|<=|base+30|a document of {pdf_bytes:.0f} bytes
 EOF

@@ -324,14 +324,17 @@ void WebPage::draw(cairo_t* cr, CGRect clip)
         cairo_paint(cr);
         cairo_restore(cr);
     }
-    const bool covered =
-        m_frame && m_frameVersion == m_version && m_frameWanted == wanted && contains(m_frameArea, clip);
-    if (covered || m_frameAsked)
+    const bool current = m_frame && m_frameVersion == m_version && m_frameWanted == wanted;
+    if ((current && m_frameMargins && contains(m_frameArea, clip)) || m_frameAsked)
         return;
-    // Half a clip more above and below, so that a scroll finds its pixels there.
+    // While nothing of this layout is shown, the clip alone, which comes soonest; then half a clip
+    // more above and below, so that a scroll finds its pixels there.
+    const bool margins = current;
     CGRect area = clip;
-    area.origin.y = std::max(0.0, clip.origin.y - clip.size.height / 2);
-    area.size.height = clip.origin.y + clip.size.height * 1.5 - area.origin.y;
+    if (margins) {
+        area.origin.y = std::max(0.0, clip.origin.y - clip.size.height / 2);
+        area.size.height = clip.origin.y + clip.size.height * 1.5 - area.origin.y;
+    }
     m_frameAsked = true;
     const uint32_t half = m_frame ? 1 - m_frameHalf : 0;
     std::weak_ptr<WebPage> weak = weak_from_this();
@@ -343,19 +346,19 @@ void WebPage::draw(cairo_t* cr, CGRect clip)
                 .f64(wanted)
                 .u32(half)
                 .frame(),
-            Kind::Pixels, [weak, area, wanted, half, version = m_version](std::optional<std::string> body) {
+            Kind::Pixels, [weak, area, wanted, half, margins, version = m_version](std::optional<std::string> body) {
                 auto self = weak.lock();
                 if (!self)
                     return;
                 self->m_frameAsked = false;
                 if (body)
-                    self->framed(*body, area, wanted, half, version);
+                    self->framed(*body, area, wanted, half, margins, version);
             });
 }
 
 // The frame is shown from the half of the drawing area it lies in, uncopied: the next one is drawn
 // in the other half.
-void WebPage::framed(const std::string& body, CGRect area, double wanted, uint32_t half, uint64_t version)
+void WebPage::framed(const std::string& body, CGRect area, double wanted, uint32_t half, bool margins, uint64_t version)
 {
     Reader in(body);
     double scale = 0;
@@ -384,6 +387,7 @@ void WebPage::framed(const std::string& body, CGRect area, double wanted, uint32
     m_frameWanted = wanted;
     m_frameVersion = version;
     m_frameHalf = half;
+    m_frameMargins = margins;
     auto keepAlive = shared_from_this();
     if (onChange)
         onChange();

@@ -102,7 +102,7 @@ private:
     bool readSize(const std::string& body);
     void sizeArrived(const std::optional<std::string>& body);
     void pictureFetched(const std::string& url, const std::optional<std::string>& bytes);
-    void framed(const std::string& body, CGRect area, double wanted, uint32_t half, uint64_t version);
+    void framed(const std::string& body, CGRect area, double wanted, uint32_t half, bool margins, uint64_t version);
     void changed();
     void fail();
 
@@ -119,10 +119,12 @@ private:
     CGSize m_contentSize{};
     uint64_t m_version = 0; // counts changes of the page's layout: pixels of an older one are redrawn
     // The last frame: its pixels where they lie in the drawing area, the half of it they lie in,
-    // the page area they show, their scale and layout version.
+    // the page area they show (with margins beyond the clip it was drawn for, or not), their scale
+    // and layout version.
     cairo_surface_t* m_frame = nullptr;
     uint32_t m_frameHalf = 0;
     CGRect m_frameArea{};
+    bool m_frameMargins = false;
     double m_frameScale = 0;
     double m_frameWanted = 0; // the scale asked for
     uint64_t m_frameVersion = 0;
