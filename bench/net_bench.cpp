@@ -1,10 +1,11 @@
 // Signing and sending 1,000 requests to the in-process sandbox: requests per second, and the share of
 // the sending time that signing takes. Then one request at a time over a kept connection, through the
 // application's whole request core (each request signed with its own time and headers, its reply
-// header read) and through bare libcurl on the calling thread with each request signed afresh the same
-// way, in turns, against an in-process and a separately started sandbox: the time, this process's
-// processor time and context switches (of all its threads, the in-process server's included) of each
-// request. Only answers whose envelope says success count; any other answer is a failure.
+// header read) and through bare libcurl on the calling thread with each request signed afresh and its
+// reply header read the same way, in turns, against an in-process and a separately started sandbox: the time, this
+// process's processor time and context switches (of all its threads, the in-process server's included) of each request.
+// Only answers whose envelope says success count; any other answer is a failure.
+#include "NSHTTPURLResponse.h"
 #include "NSRunLoop.h"
 #include "NSURLSession.h"
 #include "SandboxModules.h"
@@ -26,6 +27,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -211,17 +213,35 @@ Send throughTheRequestCore()
 // One such request sent through bare libcurl on the calling thread, with the work a caller of libcurl
 // does for each request: signed afresh with its own time and both headers, as the core signs it (so
 // the server sees a new request each time, never a replay), its address, body and header list set,
-// the session's headers (and the encodings it accepts) added in the session's order.
+// the session's headers (and the encodings it accepts) added in the session's order. It asks libcurl
+// for what the session asks of it for every request (HTTP only, redirects followed within a bound, a
+// bounded reply), keeps the reply's header lines and reads the reply header "x-travonix-res" the way
+// the core does: both sides do the same work, and the row measures the core's own cost.
 class BareCurl {
 public:
     BareCurl()
     {
+        curl_easy_setopt(m_easy, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(m_easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(m_easy, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(m_easy, CURLOPT_MAXREDIRS, 16L);
         curl_easy_setopt(m_easy, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(m_easy, CURLOPT_ACCEPT_ENCODING, "");
         curl_easy_setopt(m_easy, CURLOPT_WRITEDATA, &m_body);
         curl_easy_setopt(
             m_easy, CURLOPT_WRITEFUNCTION, +[](char* data, size_t size, size_t count, void* into) {
                 static_cast<std::string*>(into)->append(data, size * count);
+                return size * count;
+            });
+        curl_easy_setopt(m_easy, CURLOPT_HEADERDATA, &m_response);
+        curl_easy_setopt(
+            m_easy, CURLOPT_HEADERFUNCTION, +[](char* data, size_t size, size_t count, void* into) {
+                const std::string_view line(data, size * count);
+                auto& response = *static_cast<NSHTTPURLResponse*>(into);
+                if (line.starts_with("HTTP/"))
+                    response.headers.clear();
+                else if (const size_t colon = line.find(':'); colon != std::string_view::npos)
+                    response.headers.emplace_back(trimmed(line.substr(0, colon)), trimmed(line.substr(colon + 1)));
                 return size * count;
             });
     }
@@ -243,20 +263,31 @@ public:
             if (!request.valueForHTTPHeaderField(name))
                 headers = curl_slist_append(headers, (name + ": " + value).c_str());
         curl_easy_setopt(m_easy, CURLOPT_URL, request.url.c_str());
+        curl_easy_setopt(m_easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maximumResponseSize));
         curl_easy_setopt(m_easy, CURLOPT_HTTPHEADER, headers);
         curl_easy_setopt(m_easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
         curl_easy_setopt(m_easy, CURLOPT_POSTFIELDS, request.body.c_str());
         m_body.clear();
-        long status = 0;
+        m_response.headers.clear();
         const bool sent = curl_easy_perform(m_easy) == CURLE_OK;
-        curl_easy_getinfo(m_easy, CURLINFO_RESPONSE_CODE, &status);
+        curl_easy_getinfo(m_easy, CURLINFO_RESPONSE_CODE, &m_response.statusCode);
         curl_slist_free_all(headers);
-        return sent && status == 200 && succeeded(m_body);
+        const NXResponseHeaderInfo header(m_response.valueForHTTPHeaderField("x-travonix-res").value_or(""));
+        return sent && m_response.statusCode == 200 && header.resCode() == 0 && succeeded(m_body);
     }
 
 private:
+    static std::string_view trimmed(std::string_view text)
+    {
+        const size_t first = text.find_first_not_of(" \t\r\n");
+        if (first == std::string_view::npos)
+            return {};
+        return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+    }
+
     CURL* m_easy = curl_easy_init();
     std::string m_body;
+    NSHTTPURLResponse m_response;
 };
 
 double processCPUSeconds()

@@ -97,20 +97,28 @@ struct SessionState {
     int maxConcurrentOperationCount = DefaultMaxConcurrentOperationCount;
     bool stopped = false;
     bool workerEnded = false;
-    CURLM* multi = nullptr;          // set by the worker while it runs; used here only to wake it
-    std::condition_variable changed; // for a worker without the HTTP library
+    CURLM* multi = nullptr; // set by the worker while it runs; used here only to wake it
+    // Where a worker with no transfer running sleeps (and one without the HTTP library).
+    std::condition_variable changed;
     // Counts the changes the worker has to look at (tasks queued or cancelled, a stop, a new limit).
     std::atomic<uint64_t> changes{0};
     // Whether the worker sleeps, or is about to, in libcurl's poll. A worker that is awake looks at
     // every change before it sleeps, so only a sleeping one is woken through the multi handle.
     std::atomic<bool> workerPolling{false};
 
-    // Call with `mutex` held.
-    void wakeWorker()
+    // Counts a change and wakes a worker asleep in libcurl's poll. Call with `mutex` held, then
+    // `changed.notify_all()` once it is released: the worker it wakes need not wait for the lock.
+    void noteChange()
     {
         changes.fetch_add(1);
         if (multi && workerPolling.load())
             curlCalls().multi_wakeup(multi);
+    }
+
+    // Call with `mutex` held.
+    void wakeWorker()
+    {
+        noteChange();
         changed.notify_all();
     }
 };
@@ -181,8 +189,9 @@ public:
             return;
         }
         session->waiting.push_back(shared_from_this());
-        session->wakeWorker();
+        session->noteChange();
         lock.unlock();
+        session->changed.notify_all();
         scheduleTimeOut();
     }
 
@@ -922,7 +931,7 @@ private:
     void run();
     void failWithoutLibrary(const std::string& reason);
     std::vector<std::shared_ptr<DataTask>> takeStartable(size_t running, EasyHandles& handles, bool& stopped);
-    void sleepUntilChanged(CURLM* multi, uint64_t seen, bool justFinished);
+    void sleepUntilChanged(CURLM* multi, uint64_t seen, bool justFinished, bool transfersRun);
 
     std::thread m_worker;
 };
@@ -974,12 +983,15 @@ void NSURLSession::Impl::failWithoutLibrary(const std::string& reason)
 // session costs nothing.
 constexpr auto kAwakeAfterCompletion = std::chrono::microseconds(50);
 
-// Waits for the sockets of the running transfers, a time-out of libcurl's, or a change to the
-// session since `seen`; just after a transfer finished, it first stays awake a moment.
-void NSURLSession::Impl::sleepUntilChanged(CURLM* multi, uint64_t seen, bool justFinished)
+// Waits for a change to the session since `seen` and, while transfers run, for their sockets or a
+// time-out of libcurl's; just after the last transfer finished, it first stays awake a moment. With
+// no transfer running nothing but a change can need the worker: it sleeps on the session's condition
+// variable, which a change wakes with one call, rather than in libcurl's poll, which a change wakes
+// through a socket (a write, then the worker's poll and reads) and which ends each second.
+void NSURLSession::Impl::sleepUntilChanged(CURLM* multi, uint64_t seen, bool justFinished, bool transfersRun)
 {
     SessionState& state = *m_state;
-    if (justFinished) {
+    if (justFinished && !transfersRun) {
         const auto until = std::chrono::steady_clock::now() + kAwakeAfterCompletion;
         do {
             for (int i = 0; i < 64; ++i) {
@@ -994,6 +1006,11 @@ void NSURLSession::Impl::sleepUntilChanged(CURLM* multi, uint64_t seen, bool jus
             // sends finds the worker still awake.
             sched_yield();
         } while (std::chrono::steady_clock::now() < until);
+    }
+    if (!transfersRun) {
+        std::unique_lock lock(state.mutex);
+        state.changed.wait(lock, [&] { return state.changes.load() != seen; });
+        return;
     }
     state.workerPolling.store(true);
     if (state.changes.load() == seen)
@@ -1081,7 +1098,7 @@ void NSURLSession::Impl::run()
             justFinished = true;
             continue; // room for waiting tasks: start them before sleeping
         }
-        sleepUntilChanged(multi, seen, justFinished && running.empty());
+        sleepUntilChanged(multi, seen, justFinished, !running.empty());
         justFinished = false;
     }
 

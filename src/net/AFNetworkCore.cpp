@@ -97,8 +97,8 @@ NSURLRequest AFNetworkCore::requestWithMethod(const std::string& method, const s
     return request;
 }
 
-Expected<AFNetworkCore::Reply> AFNetworkCore::replyOf(std::string body, const NSHTTPURLResponse* response,
-                                                      const std::optional<NSError>& error)
+Expected<NXResponseHeaderInfo> AFNetworkCore::acceptedHeader(const NSHTTPURLResponse* response,
+                                                             const std::optional<NSError>& error)
 {
     if (error)
         return *error;
@@ -107,7 +107,16 @@ Expected<AFNetworkCore::Reply> AFNetworkCore::replyOf(std::string body, const NS
     NXResponseHeaderInfo header(response->valueForHTTPHeaderField("x-travonix-res").value_or(""));
     if (header.resCode() != 0)
         return NSError::make(kErrorDomain, static_cast<long>(header.resCode()), "请求失败");
-    return Reply{std::move(body), std::move(header)};
+    return header;
+}
+
+Expected<AFNetworkCore::Reply> AFNetworkCore::replyOf(std::string body, const NSHTTPURLResponse* response,
+                                                      const std::optional<NSError>& error)
+{
+    Expected<NXResponseHeaderInfo> header = acceptedHeader(response, error);
+    if (!header)
+        return header.error();
+    return Reply{std::move(body), std::move(*header)};
 }
 
 std::shared_ptr<NSURLSessionDataTask>
@@ -119,13 +128,14 @@ AFNetworkCore::dataTaskWithMethod(const std::string& method, const std::string& 
         requestWithMethod(method, urlString, parameters, needReqHeader, needSecHeader),
         [successHandler = std::move(successHandler), failedHandler = std::move(failedHandler)](
             const std::string& body, const NSHTTPURLResponse* response, const std::optional<NSError>& error) {
-            Expected<Reply> reply = replyOf(body, response, error);
-            if (!reply) {
+            // The body goes to the handler as the session holds it, uncopied.
+            const Expected<NXResponseHeaderInfo> header = acceptedHeader(response, error);
+            if (!header) {
                 if (failedHandler)
-                    failedHandler(reply.error());
+                    failedHandler(header.error());
                 return;
             }
             if (successHandler)
-                successHandler(reply->body, reply->header);
+                successHandler(body, *header);
         });
 }

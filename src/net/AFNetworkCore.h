@@ -75,5 +75,8 @@ private:
     // no HTTP or a non-zero code of the reply header.
     static Expected<Reply> replyOf(std::string body, const NSHTTPURLResponse* response,
                                    const std::optional<NSError>& error);
+    // The reply header of a reply the core accepts, or the failure that `replyOf` would make.
+    static Expected<NXResponseHeaderInfo> acceptedHeader(const NSHTTPURLResponse* response,
+                                                         const std::optional<NSError>& error);
     std::unique_ptr<NSURLSession> m_sessionManager;
 };
