@@ -31,6 +31,9 @@ std::string placeholders(size_t count)
 struct SandboxReadPool::Lease::Connection {
     sqlite3* db = nullptr;
     std::map<std::string, sqlite3_stmt*> statements;
+    // Runs a statement of no answer, prepared once: a read transaction begun and ended at each
+    // request is not parsed again each time.
+    bool run(const char* sql) { return SandboxStatement(SandboxStatement::prepared(db, statements, sql)).run(); }
     ~Connection()
     {
         for (auto& [sql, statement] : statements)
@@ -62,8 +65,10 @@ std::optional<SandboxReadPool::Lease> SandboxReadPool::lease(std::string& error)
         // Only the log's index is ever waited for, briefly; never a writer.
         sqlite3_busy_timeout(connection->db, 5000);
     }
-    if (!SandboxStatement::execute(connection->db, "BEGIN", error))
+    if (!connection->run("BEGIN")) {
+        error = sqlite3_errmsg(connection->db);
         return std::nullopt;
+    }
     return Lease(*this, std::move(connection));
 }
 
@@ -81,8 +86,7 @@ SandboxReadPool::Lease::~Lease()
 {
     if (!m_connection)
         return;
-    std::string error;
-    if (!SandboxStatement::execute(m_connection->db, "COMMIT", error))
+    if (!m_connection->run("COMMIT"))
         return; // closed with its connection
     std::lock_guard lock(m_pool->m_mutex);
     if (m_pool->m_idle.size() < kMostIdle)
