@@ -83,6 +83,8 @@ std::optional<nlohmann::json> SandboxReadView::row(const std::string& store, con
         if (!m_lease) {
             found = m_state.rowOf(store, table, key);
         } else if (const auto body = m_lease->body(store + "_" + table, key)) {
+            if (body->size() > SandboxStoreFile::kMostRowBytes)
+                throw std::runtime_error("too long");
             if (SandboxStoreFile::nestsDeeperThan(*body, SandboxStoreFile::kMostRowDepth))
                 throw std::runtime_error("nested too deep");
             found = m_state.rowBody(*body);
