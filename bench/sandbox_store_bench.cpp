@@ -35,6 +35,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -807,6 +808,9 @@ void BM_PaymentHistory(benchmark::State& state)
     state.counters["history_cycle_p50_ms"] = withHistory;
     state.counters["new_cycle_p50_ms"] = withNone;
     state.counters["history_ratio"] = withNone > 0 ? withHistory / withNone : 0;
+    const auto expected = static_cast<double>(kHistory + kTimed);
+    state.counters["history_wallet_rows_wrong"] =
+        std::abs(static_cast<double>(paidRows) - expected) + std::abs(static_cast<double>(refundRows) - expected);
     for (const auto& [kind, values] : longerKinds) {
         const double none = percentileOf(newerKinds[kind], 0.5);
         state.counters[kind + "_ratio"] = none > 0 ? percentileOf(values, 0.5) / none : 0;

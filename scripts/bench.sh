@@ -64,7 +64,8 @@ EOF
 
 # The stored server: travonix-sandbox --store started on its own, 256 clients over HTTP, reads and
 # writes apart, every reply checked, on the sample data with the clients' users and on 10,000 users
-# more, all made through the routes (sandbox_store_bench).
+# more, all made through the routes; and a user with 2,000 payments paying beside a new one
+# (sandbox_store_bench).
 store_rows=$(
   cat <<'EOF'
 stored server, 256 clients reading profiles, order lists and insured persons, sample data and 10,000 users: worst p99 (ms)|sandbox_store_bench|BM_StoredServer/writes:0/|worst_p99_ms|<=|100|each client's first request, the 256 at once, median {first_p50_ms:.0f} ms; the other requests' p99 {later_p99_ms:.0f} ms; order lists' p99 {order_list_p99_ms:.0f} ms
@@ -82,6 +83,8 @@ stored server start-up with 10,000 users' records, until it listens (median ms)|
 stored server start-up with 10,000 users' records, until its first write is answered (median ms)|sandbox_store_bench|BM_StoredServerStart/|first_write_ms|<=|1000|listening took {startup_ms:.0f} ms
 stored server memory after 10,000 users have signed in once, above its start (MB)|sandbox_store_bench|BM_SignInMemory/|memory_growth_MB|<=|64|from {start_rss_MB:.1f} MB to {signed_in_rss_MB:.1f} MB resident
 stored server memory after 10,000 sign-ins: replies that were not what they must be|sandbox_store_bench|BM_SignInMemory/|failed_requests|<=|0
+stored server, a user with 2,000 payments and refunds paying and surrendering beside a new user: the cycle's median over the new user's (a fifth more at most)|sandbox_store_bench|BM_PaymentHistory/|history_ratio|<=|1.2|the cycle {history_cycle_p50_ms:.1f} ms against {new_cycle_p50_ms:.1f} ms; by request over the new user's: order {order_ratio:.2f}, signed {sign_ratio:.2f}, notice {notify_ratio:.2f}, paid asked {query_ratio:.2f}, surrender {surrender_ratio:.2f}, delete {delete_ratio:.2f}
+stored server, a user with 2,000 payments: its wallet's payments and refunds not listed as they were made (2,040 each)|sandbox_store_bench|BM_PaymentHistory/|history_wallet_rows_wrong|<=|0|listed {history_payments:.0f} payments and {history_refunds:.0f} refunds
 EOF
 )
 rows="$rows"$'\n'"$store_rows"

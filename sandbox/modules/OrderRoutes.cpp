@@ -80,21 +80,25 @@ SandboxReply myPolicy(const SandboxRequest& request, const SandboxReadView& view
     if (!isSignedIn(userId))
         return SandboxReply::notSignedIn();
     const auto states = tab ? keptStatesOf(*tab) : std::vector<std::string>();
-    const size_t total = view.countWhere(OrderStore::kStoreName, "orders", userId, "state", states,
-                                         "an order keeps its state as a text");
-    const auto page = sandboxPage(request.param("pageIndex", "1"), kPageSize, total);
+    // The tab's order numbers, newest first, then the page's orders alone.
+    const auto keys =
+        view.keysWhere(OrderStore::kStoreName, "orders", userId, "state", states, "an order keeps its state as a text");
+    const auto page = sandboxPage(request.param("pageIndex", "1"), kPageSize, keys.size());
     if (!page)
         return SandboxReply::failure("1", "页码不正确");
     if (page->first == page->end)
         return SandboxReply::failure("600", "暂无数据");
     json list = json::array();
     const std::string today = view.clock().today();
-    view.newestWhere(OrderStore::kStoreName, "orders", userId, "state", states, page->first, page->end - page->first,
-                     [&](const std::string& key, const json& body) {
-                         OrderStore::checkRow(key, body, userId);
-                         list.push_back(body);
-                         OrderStore::moveOn(list.back(), today);
-                     });
+    for (size_t at = page->first; at < page->end; ++at) {
+        auto order =
+            view.row(OrderStore::kStoreName, "orders", keys[at],
+                     [&](const std::string& key, const json& body) { OrderStore::checkRow(key, body, userId); });
+        if (!order)
+            continue;
+        OrderStore::moveOn(*order, today);
+        list.push_back(std::move(*order));
+    }
     return SandboxReply::ok(list);
 }
 

@@ -302,6 +302,9 @@ OrderStore::UserOrders& OrderStore::userOrders(const std::string& userId)
             checkRow(key, body, userId);
             list.push_back(body);
         });
+        // Its electronic policies' rows too: a change of them is then compared with what the file
+        // holds in memory, not read from the file while the state is held.
+        m_state.readRowsOf(kStoreName, "policies", userId, [](const std::string&, const json&) {});
         auto& rows = list.get_ref<json::array_t&>();
         std::reverse(rows.begin(), rows.end());
         for (const auto& order : rows)

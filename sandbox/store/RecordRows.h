@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <string>
@@ -35,5 +36,6 @@ private:
     const char* m_timeField;
     const char* m_userField;
     std::unordered_map<std::string, nlohmann::json> m_byKey;
-    std::map<std::string, std::vector<std::string>> m_byUser; // keys, newest first
+    // Keys, newest first; rows are read oldest first, each put in front of the others at no cost.
+    std::map<std::string, std::deque<std::string>> m_byUser;
 };

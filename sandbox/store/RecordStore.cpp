@@ -142,8 +142,7 @@ void RecordStore::earn(const std::string& userId, const std::string& orderKey, i
     if (!start || points <= 0)
         return;
     m_state.readUserRows(kStoreName, "earnings", userId);
-    m_earnings[orderKey] = {userId, points, SandboxClock::local(*start + 86400, "%Y-%m-%d"), false};
-    m_earningsOf[userId].insert(orderKey);
+    keepEarning(orderKey, {userId, points, SandboxClock::local(*start + 86400, "%Y-%m-%d"), false});
     changed("earnings", orderKey);
 }
 
@@ -191,14 +190,16 @@ void RecordStore::spend(const std::string& userId, long long points)
 void RecordStore::creditDue(const std::string& userId)
 {
     m_state.readUserRows(kStoreName, "earnings", userId);
-    const auto orders = m_earningsOf.find(userId);
-    if (orders == m_earningsOf.end())
+    const auto waiting = m_waitingOf.find(userId);
+    if (waiting == m_waitingOf.end())
         return;
+    // The earnings whose day has come, credited in the order of their orders' numbers.
     const std::string today = m_state.clock().today();
-    for (const auto& order : orders->second) {
+    std::set<std::string> due;
+    for (auto it = waiting->second.begin(); it != waiting->second.end() && it->first <= today;)
+        due.insert(std::move(waiting->second.extract(it++).value().second));
+    for (const auto& order : due) {
         Earning& earning = m_earnings.at(order);
-        if (earning.credited || earning.creditDate > today)
-            continue;
         earning.credited = true;
         changed("earnings", order);
         long long& owed = owedBy(earning.userId);
@@ -352,6 +353,16 @@ RecordStore::Earning RecordStore::earningOf(const json& row)
     return earning;
 }
 
+void RecordStore::keepEarning(const std::string& orderKey, Earning earning)
+{
+    if (const auto before = m_earnings.find(orderKey); before != m_earnings.end())
+        m_waitingOf[before->second.userId].erase({before->second.creditDate, orderKey});
+    m_earningsOf[earning.userId].insert(orderKey);
+    if (!earning.credited)
+        m_waitingOf[earning.userId].emplace(earning.creditDate, orderKey);
+    m_earnings[orderKey] = std::move(earning);
+}
+
 json RecordStore::earningRow(const Earning& earning)
 {
     return {{"userId", earning.userId},
@@ -398,9 +409,7 @@ void RecordStore::loadRow(const std::string& table, const std::string& key, json
     if (RecordRows* records = recordsOf(table)) {
         addRecord(*records, key, std::move(body));
     } else if (table == "earnings") {
-        Earning earning = earningOf(body);
-        m_earningsOf[earning.userId].insert(key);
-        m_earnings[key] = std::move(earning);
+        keepEarning(key, earningOf(body));
     } else if (table == "paidAt") {
         m_paidAt[key] = body.at("at").get<double>();
     } else if (table == "owed") {
@@ -418,5 +427,6 @@ void RecordStore::forgetRowsOf(const std::string& table, const std::string& user
         for (const auto& order : orders->second)
             m_earnings.erase(order);
         m_earningsOf.erase(orders);
+        m_waitingOf.erase(userId);
     }
 }

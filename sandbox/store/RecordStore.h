@@ -91,6 +91,8 @@ private:
     static std::vector<DueCredit> dueCredits(const SandboxReadView& view, const std::string& userId);
     // An earning read from its row; throws for one kept under no user.
     static Earning earningOf(const nlohmann::json& row);
+    // Keeps an order's earning, in place of any before, among its user's waiting ones while not credited.
+    void keepEarning(const std::string& orderKey, Earning earning);
 
     // Adds to the available points and to the points earned in all (neither below 0).
     void changePoints(const std::string& userId, long long available, long long total);
@@ -118,6 +120,9 @@ private:
     RecordRows m_points{"idate", "userid"};
     std::map<std::string, Earning> m_earnings;                 // by order, of the users read
     std::map<std::string, std::set<std::string>> m_earningsOf; // user to their orders' earnings
-    std::map<std::string, double> m_paidAt;                    // by order, milliseconds
-    std::map<std::string, long long> m_owed;                   // by user: points taken back but spent before
+    // User to the credit day and order of each earning not credited yet: a credit looks at these
+    // alone, however many orders its user paid before.
+    std::map<std::string, std::set<std::pair<std::string, std::string>>> m_waitingOf;
+    std::map<std::string, double> m_paidAt;  // by order, milliseconds
+    std::map<std::string, long long> m_owed; // by user: points taken back but spent before
 };

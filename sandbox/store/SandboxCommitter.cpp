@@ -29,8 +29,11 @@ std::unique_ptr<SandboxCommitter> SandboxCommitter::open(const std::string& path
 {
     sqlite3* db = nullptr;
     // While another program holds the file's write lock, the changes wait for it rather than fail.
+    // The log is copied into the database by the store file's checkpoint thread alone: a commit
+    // never stops to copy and synchronise it, which would hold every change waiting behind it.
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
-        !SandboxStatement::execute(db, "PRAGMA synchronous=NORMAL; PRAGMA busy_timeout=60000;", error)) {
+        !SandboxStatement::execute(
+            db, "PRAGMA synchronous=NORMAL; PRAGMA busy_timeout=60000; PRAGMA wal_autocheckpoint=0;", error)) {
         error = db ? sqlite3_errmsg(db) : "out of memory";
         sqlite3_close_v2(db);
         return nullptr;

@@ -5,6 +5,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -18,19 +19,14 @@ std::string fieldOf(const char* function)
     return std::string("CASE WHEN json_valid(body) THEN ") + function + "(body, ?) END";
 }
 
-std::string placeholders(size_t count)
-{
-    std::string marks;
-    for (size_t i = 0; i < count; ++i)
-        marks += i == 0 ? "?" : ", ?";
-    return marks;
-}
-
 } // namespace
 
 struct SandboxReadPool::Lease::Connection {
     sqlite3* db = nullptr;
     std::map<std::string, sqlite3_stmt*> statements;
+    // Runs a statement of no answer, prepared once: a read transaction begun and ended at each
+    // request is not parsed again each time.
+    bool run(const char* sql) { return SandboxStatement(SandboxStatement::prepared(db, statements, sql)).run(); }
     ~Connection()
     {
         for (auto& [sql, statement] : statements)
@@ -62,8 +58,10 @@ std::optional<SandboxReadPool::Lease> SandboxReadPool::lease(std::string& error)
         // Only the log's index is ever waited for, briefly; never a writer.
         sqlite3_busy_timeout(connection->db, 5000);
     }
-    if (!SandboxStatement::execute(connection->db, "BEGIN", error))
+    if (!connection->run("BEGIN")) {
+        error = sqlite3_errmsg(connection->db);
         return std::nullopt;
+    }
     return Lease(*this, std::move(connection));
 }
 
@@ -81,8 +79,7 @@ SandboxReadPool::Lease::~Lease()
 {
     if (!m_connection)
         return;
-    std::string error;
-    if (!SandboxStatement::execute(m_connection->db, "COMMIT", error))
+    if (!m_connection->run("COMMIT"))
         return; // closed with its connection
     std::lock_guard lock(m_pool->m_mutex);
     if (m_pool->m_idle.size() < kMostIdle)
@@ -195,46 +192,24 @@ std::shared_ptr<const std::string> SandboxReadPool::Lease::fileBytes(const std::
     return bytes;
 }
 
-size_t SandboxReadPool::Lease::countWhere(const std::string& table, const std::string& user, const std::string& field,
-                                          const std::vector<std::string>& values)
+SandboxReadPool::Lease::Keys SandboxReadPool::Lease::keysWhere(const std::string& table, const std::string& user,
+                                                               const std::string& field,
+                                                               const std::vector<std::string>& values)
 {
-    SandboxStatement count(statement("SELECT count(*) FROM " + SandboxStatement::quoted(table) +
-                                     " WHERE user = ? AND " + fieldOf("json_extract") + " IN (" +
-                                     placeholders(values.size()) + ")"));
+    Keys found;
+    SandboxStatement rows(statement("SELECT key, " + fieldOf("json_type") + ", " + fieldOf("json_extract") + " FROM " +
+                                    SandboxStatement::quoted(table) + " WHERE user = ? ORDER BY rowid DESC"));
+    if (!rows.ok())
+        return found; // a table not made yet holds none
     const std::string path = "$." + field;
-    count.bind(1, user).bind(2, path);
-    for (size_t i = 0; i < values.size(); ++i)
-        count.bind(static_cast<int>(i) + 3, values[i]);
-    return count.step() == SQLITE_ROW ? std::stoul(count.column(0)) : 0;
-}
-
-bool SandboxReadPool::Lease::newestWhere(const std::string& table, const std::string& user, const std::string& field,
-                                         const std::vector<std::string>& values, size_t skip, size_t take,
-                                         const RowVisitor& each, std::string& error)
-{
-    sqlite3_stmt* prepared = statement("SELECT key, body FROM " + SandboxStatement::quoted(table) +
-                                       " WHERE user = ? AND " + fieldOf("json_extract") + " IN (" +
-                                       placeholders(values.size()) + ") ORDER BY rowid DESC LIMIT ? OFFSET ?");
-    if (!prepared)
-        return true;
-    SandboxStatement rows(prepared);
-    const std::string path = "$." + field;
-    rows.bind(1, user).bind(2, path);
-    const int count = static_cast<int>(values.size());
-    for (int i = 0; i < count; ++i)
-        rows.bind(i + 3, values[static_cast<size_t>(i)]);
-    sqlite3_bind_int64(prepared, count + 3, static_cast<sqlite3_int64>(take));
-    sqlite3_bind_int64(prepared, count + 4, static_cast<sqlite3_int64>(skip));
-    return eachRow(rows, table, each, error);
-}
-
-std::optional<std::string> SandboxReadPool::Lease::keyWithoutText(const std::string& table, const std::string& user,
-                                                                  const std::string& field)
-{
-    SandboxStatement row(statement("SELECT key FROM " + SandboxStatement::quoted(table) + " WHERE user = ? AND " +
-                                   fieldOf("json_type") + " IS NOT 'text' LIMIT 1"));
-    const std::string path = "$." + field;
-    if (!row.ok() || row.bind(1, user).bind(2, path).step() != SQLITE_ROW)
-        return std::nullopt;
-    return row.column(0);
+    rows.bind(1, path).bind(2, path).bind(3, user);
+    while (rows.step() == SQLITE_ROW) {
+        if (rows.column(1) != "text") {
+            found.withoutText = rows.column(0); // newest first: the last one seen is the oldest
+            continue;
+        }
+        if (std::find(values.begin(), values.end(), rows.column(2)) != values.end())
+            found.keys.push_back(rows.column(0));
+    }
+    return found;
 }

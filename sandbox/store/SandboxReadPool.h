@@ -49,16 +49,15 @@ public:
         // The bytes of an uploaded file, shared with every other reader served them meanwhile; null
         // when there is no such file.
         std::shared_ptr<const std::string> fileBytes(const std::string& path);
-        // How many of a user's rows hold one of `values` as the text of their body's `field`.
-        size_t countWhere(const std::string& table, const std::string& user, const std::string& field,
-                          const std::vector<std::string>& values);
-        // Of those, newest first, `skip` left out and then at most `take`; checked as rowsOf says.
-        bool newestWhere(const std::string& table, const std::string& user, const std::string& field,
-                         const std::vector<std::string>& values, size_t skip, size_t take, const RowVisitor& each,
-                         std::string& error);
-        // The key of the first row of a user that is not JSON or whose `field` is not a text.
-        std::optional<std::string> keyWithoutText(const std::string& table, const std::string& user,
-                                                  const std::string& field);
+        // The keys of a user's rows that hold one of `values` as the text of their body's `field`, newest
+        // first, in one pass over the user's rows that reads no body out; and the key of the oldest
+        // of the user's rows that is not JSON or whose `field` is not a text, when there is one.
+        struct Keys {
+            std::vector<std::string> keys;
+            std::optional<std::string> withoutText;
+        };
+        Keys keysWhere(const std::string& table, const std::string& user, const std::string& field,
+                       const std::vector<std::string>& values);
 
     private:
         friend class SandboxReadPool;

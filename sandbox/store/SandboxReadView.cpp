@@ -83,6 +83,8 @@ std::optional<nlohmann::json> SandboxReadView::row(const std::string& store, con
         if (!m_lease) {
             found = m_state.rowOf(store, table, key);
         } else if (const auto body = m_lease->body(store + "_" + table, key)) {
+            if (body->size() > SandboxStoreFile::kMostRowBytes)
+                throw std::runtime_error("too long");
             if (SandboxStoreFile::nestsDeeperThan(*body, SandboxStoreFile::kMostRowDepth))
                 throw std::runtime_error("nested too deep");
             found = m_state.rowBody(*body);
@@ -107,59 +109,29 @@ bool holdsOneOf(const nlohmann::json& body, const std::string& field, const std:
 
 } // namespace
 
-size_t SandboxReadView::countWhere(const std::string& store, const std::string& table, const std::string& user,
-                                   const std::string& field, const std::vector<std::string>& values,
-                                   const std::string& why) const
+std::vector<std::string> SandboxReadView::keysWhere(const std::string& store, const std::string& table,
+                                                    const std::string& user, const std::string& field,
+                                                    const std::vector<std::string>& values,
+                                                    const std::string& why) const
 {
     const std::string name = store + "_" + table;
     if (m_lease) {
-        if (const auto damaged = m_lease->keyWithoutText(name, user, field))
-            fail(named(name, *damaged, why));
-        return m_lease->countWhere(name, user, field, values);
+        auto found = m_lease->keysWhere(name, user, field, values);
+        if (found.withoutText)
+            fail(named(name, *found.withoutText, why));
+        return std::move(found.keys);
     }
-    size_t total = 0;
+    std::vector<std::string> keys;
     std::string error;
     m_state.eachRowOfUser(store, table, user, [&](const std::string& key, const nlohmann::json& body) {
         const auto found = body.is_object() ? body.find(field) : body.end();
         if ((found == body.end() || !found->is_string()) && error.empty())
             error = named(name, key, why);
-        total += holdsOneOf(body, field, values) ? 1 : 0;
+        if (holdsOneOf(body, field, values))
+            keys.push_back(key);
     });
     if (!error.empty())
         fail(error);
-    return total;
-}
-
-void SandboxReadView::newestWhere(const std::string& store, const std::string& table, const std::string& user,
-                                  const std::string& field, const std::vector<std::string>& values, size_t skip,
-                                  size_t take, const SandboxRowVisitor& each) const
-{
-    const std::string name = store + "_" + table;
-    std::string error;
-    if (m_lease) {
-        const auto parsed = [&](const std::string& key, const std::string& body) { each(key, m_state.rowBody(body)); };
-        if (!m_lease->newestWhere(name, user, field, values, skip, take, parsed, error))
-            fail(error);
-        return;
-    }
-    // Counted first, then only the page's rows kept: newest first is counted from the end.
-    size_t fromNewest = 0;
-    m_state.eachRowOfUser(store, table, user, [&](const std::string&, const nlohmann::json& body) {
-        fromNewest += holdsOneOf(body, field, values) ? 1 : 0;
-    });
-    std::vector<std::pair<std::string, nlohmann::json>> page;
-    m_state.eachRowOfUser(store, table, user, [&](const std::string& key, const nlohmann::json& body) {
-        if (!holdsOneOf(body, field, values))
-            return;
-        --fromNewest;
-        if (fromNewest >= skip && fromNewest < skip + take)
-            page.emplace_back(key, body);
-    });
-    for (auto it = page.rbegin(); it != page.rend(); ++it) {
-        try {
-            each(it->first, it->second);
-        } catch (const std::exception& failure) {
-            fail(named(name, it->first, failure.what()));
-        }
-    }
+    std::reverse(keys.begin(), keys.end()); // oldest first in memory
+    return keys;
 }

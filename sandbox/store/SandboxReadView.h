@@ -50,16 +50,12 @@ public:
     // `check` refuses (throws), is named as rowsOf says.
     std::optional<nlohmann::json> row(const std::string& store, const std::string& table, const std::string& key,
                                       const SandboxRowVisitor& check = nullptr) const;
-    // How many rows of a user hold one of the texts `values` as their body's `field`. A row of the
-    // user whose `field` is not a text is named, with `why`, as rowsOf says, so that none is left
-    // out unsaid.
-    size_t countWhere(const std::string& store, const std::string& table, const std::string& user,
-                      const std::string& field, const std::vector<std::string>& values, const std::string& why) const;
-    // Those rows newest first, `skip` left out and then at most `take`, each checked by `each` as
-    // rowsOf says; the others are not read.
-    void newestWhere(const std::string& store, const std::string& table, const std::string& user,
-                     const std::string& field, const std::vector<std::string>& values, size_t skip, size_t take,
-                     const SandboxRowVisitor& each) const;
+    // The keys of a user's rows that hold one of the texts `values` as their body's `field`, newest
+    // first, their bodies not read (a page of them is read with row()). A row of the user whose
+    // `field` is not a text is named, with `why`, as rowsOf says, so that none is left out unsaid.
+    std::vector<std::string> keysWhere(const std::string& store, const std::string& table, const std::string& user,
+                                       const std::string& field, const std::vector<std::string>& values,
+                                       const std::string& why) const;
 
 private:
     [[noreturn]] void fail(const std::string& error) const;

@@ -139,12 +139,23 @@ void SandboxState::readRowsOf(const std::string& store, const std::string& table
     if (!m_file)
         return;
     std::string error;
+    const std::string name = store + "_" + table;
+    bool whole = true;
     const bool read = m_file->readRowsOf(
-        store + "_" + table, user,
-        [&](const std::string& key, const std::string& body) { each(key, nlohmann::json::parse(withAddress(body))); },
+        name, user,
+        [&](const std::string& key, const std::string& body) {
+            each(key, nlohmann::json::parse(withAddress(body)));
+            // A row with a change still waiting will not hold what was read for long.
+            if (m_file->committer().pendingBody(name, key))
+                whole = false;
+            else
+                m_written.read(name, user, key, body);
+        },
         error);
     if (!read)
         throw SandboxStoreError("the sandbox store in " + m_file->folder() + " cannot be used: " + error);
+    if (whole)
+        m_written.readAll(name, user);
     keep(user, store, table);
 }
 
@@ -220,9 +231,11 @@ void SandboxState::letGoOfUsers()
         const KeptUser& kept = m_keptUsers.at(user);
         if (m_reachedUsers.count(user) || !m_file->committer().isDone(kept.ticket))
             continue;
-        for (const auto& [store, table] : kept.tables)
+        for (const auto& [store, table] : kept.tables) {
             if (const auto slot = m_byName.find(store); slot != m_byName.end() && slot->second->forgetRows)
                 slot->second->forgetRows(table, user);
+            m_written.forget(store + "_" + table, user);
+        }
         at = m_keptOrder.erase(at);
         m_keptUsers.erase(user);
         --over;
@@ -429,9 +442,13 @@ void SandboxState::rowChanges(Slot& slot, SandboxStoreFile::Changes& changes)
         const std::string name = slot.name + "_" + table.name;
         auto put = [&](const std::string& key, const nlohmann::json* body) {
             SandboxStoreFile::Row row = fileRow(table, key, body);
-            // Only what differs from the written row is written: a read writes nothing.
-            if (!slot.whole && m_file->body(name, key) == row.body)
-                return;
+            // Only what differs from the written row is written: a read writes nothing. The row is
+            // compared in memory when its written text is known there, else with the file.
+            if (!slot.whole) {
+                const auto held = m_written.holds(name, row);
+                if (held ? *held : m_file->body(name, key) == row.body)
+                    return;
+            }
             changes.rows[name].push_back(std::move(row));
         };
         const auto keys = slot.changed.find(table.name);
@@ -598,6 +615,7 @@ uint64_t SandboxState::commit()
         return m_file->committer().failed(m_reachedTicket, failure) ? 0 : std::exchange(m_reachedTicket, 0);
     }
     m_reachedTicket = 0;
+    m_written.handed(changes);
     const uint64_t ticket = m_file->committer().hand(std::move(changes), std::move(stores));
     for (Slot* slot : changedSlots)
         slot->ticket = ticket;
@@ -649,6 +667,7 @@ void SandboxState::recoverFailedCommit()
     const auto stores = m_file->committer().takeFailure();
     if (!stores)
         return;
+    m_written.clear(); // what was handed over may not be in the file
     // A store whose changes were not written is read again from its rows when next reached.
     for (auto it = m_stores.begin(); it != m_stores.end();) {
         if (stores->count(it->second.name)) {
@@ -673,6 +692,7 @@ void SandboxState::rollback()
     // What is read again from the file must hold every change handed over before.
     waitUntilWritten(m_file->committer().lastTicket());
     recoverFailedCommit();
+    m_written.clear();
     // A store that changed is read again from its rows when next reached.
     for (auto it = m_stores.begin(); it != m_stores.end();) {
         if (it->second.marked()) {

@@ -6,6 +6,7 @@
 #include "SandboxSampleData.h"
 #include "SandboxStoreFile.h"
 #include "SandboxUploads.h"
+#include "SandboxWrittenRows.h"
 
 #include <nlohmann/json.hpp>
 
@@ -322,6 +323,7 @@ private:
     // The counter, "today" and the secrets as written last.
     nlohmann::json m_writtenCore = nlohmann::json::object();
     std::shared_ptr<SandboxStoreFile> m_file;
+    SandboxWrittenRows m_written; // what the file holds of the rows read or handed over
     std::unique_ptr<SandboxReadPool> m_readPool;
     // The last change handed over of the stores a block holding the state alone reached: a block
     // that changes nothing waits for it alone (what it read), not for every change before.

@@ -77,6 +77,25 @@ TEST_F(SandboxRestartTest, EverythingAnsweredAsDoneIsFoundAfterAKillAndARestart)
     }
 }
 
+TEST_F(SandboxRestartTest, ARowChangedBackToATextItHeldBeforeIsWrittenAgain)
+{
+    // Each round's names given in turn, then a kill and a restart: the last is the one kept, though
+    // it is a text the row held before (the second round's rows are read again from the file first).
+    const std::vector<std::vector<std::string>> rounds = {{"小甲", "小乙", "小甲"}, {"小乙", "小甲"}};
+    startProgram();
+    const Caller traveller = signInAsTraveller();
+    for (const auto& names : rounds) {
+        for (const auto& name : names) {
+            const auto renamed =
+                postAs(traveller, path("uploadDetail"), {{"userId", "1"}, {"paramType", "1"}, {"content", name}});
+            ASSERT_TRUE(succeeded(renamed)) << answerOf(renamed);
+        }
+        killProgram();
+        startProgram();
+        EXPECT_EQ(sandboxText(read(traveller, path("getUserInfo"), {{"userId", "1"}}), "nickname"), names.back());
+    }
+}
+
 TEST_F(SandboxRestartTest, AKillWhileRequestsArriveLosesNoneThatWasAnsweredAsDone)
 {
     startProgram();
