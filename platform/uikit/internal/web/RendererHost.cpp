@@ -1,7 +1,4 @@
 #include "RendererHost.h"
-#include <chrono>
-#include <cstdio>
-#include <vector>
 
 #include "Dispatch.h"
 #include "NSLog.h"

@@ -13,11 +13,12 @@
 // to start: one started ahead when a web view is made, or as soon as a page or PDF took the one
 // before (RendererHost::start, the one way a renderer is started for either), or the one whose page
 // went well, which serves the next page in turn: it is kept over one started ahead, whose fonts and
-// glyphs are not ready yet (a new renderer's first page takes it some tens of milliseconds more). A script context's
-// renderer (Role::Scripts) runs its page scripts alone and lives as long as the context: one is kept idle too, started
-// ahead. Programs are started on a background queue (starting one takes the starter tens of milliseconds on a busy
-// machine) and handed over on the main queue; at most one start of each role is under way, and who asks meanwhile waits
-// for it. Main thread only.
+// glyphs are not ready yet (a new renderer's first page takes it some tens of milliseconds more). A
+// script context's renderer (Role::Scripts) runs its page scripts alone and lives as long as the
+// context: one is kept idle too, started ahead. Programs are started on a background queue
+// (starting one takes the starter tens of milliseconds on a busy machine) and handed over on the
+// main queue; at most one start of each role is under way, and who asks meanwhile waits for it.
+// Main thread only.
 class RendererProcess {
 public:
     enum class Role { Pages, Scripts };
