@@ -327,9 +327,9 @@ void WebPage::draw(cairo_t* cr, CGRect clip)
     const bool current = m_frame && m_frameVersion == m_version && m_frameWanted == wanted;
     if ((current && m_frameMargins && contains(m_frameArea, clip)) || m_frameAsked)
         return;
-    // While nothing of this layout is shown, the clip alone, which comes soonest; then half a clip
-    // more above and below, so that a scroll finds its pixels there.
-    const bool margins = current;
+    // The page's first frame is the clip alone, which comes soonest; every later one has half a clip
+    // more above and below, so that a scroll finds its pixels there (the last frame shows meanwhile).
+    const bool margins = m_frame != nullptr;
     CGRect area = clip;
     if (margins) {
         area.origin.y = std::max(0.0, clip.origin.y - clip.size.height / 2);
