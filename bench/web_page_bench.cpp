@@ -52,15 +52,15 @@ std::shared_ptr<WebPage> drawFirstFrame(const std::string& html, cairo_surface_t
 {
     auto page = WebPage::create(html, "about:blank");
     page->layout(375, 667);
-    for (int frame = 0; frame < 2; ++frame) {
-        // The first asks for the frame; the second draws it once it came.
-        if (frame == 1)
-            NSRunLoop::mainRunLoop().runUntil([&] { return !page->drawing(); }, 30);
+    const auto draw = [&] {
         cairo_t* cr = cairo_create(surface);
         cairo_scale(cr, 2, 2);
         page->draw(cr, CGRectMake(0, 0, 375, 667));
         cairo_destroy(cr);
-    }
+    };
+    draw(); // asks for the frame
+    NSRunLoop::mainRunLoop().runUntil([&] { return !page->drawing(); }, 30);
+    draw(); // draws it
     return page;
 }
 
