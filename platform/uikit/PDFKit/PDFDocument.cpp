@@ -22,6 +22,23 @@ namespace {
 // Page pictures kept per document (a few screens' worth at two pixels a point).
 constexpr size_t kCopiedBytesLimit = 64u << 20;
 
+// `shown`'s pixels in a new image surface of their own; nullptr when none can be made.
+cairo_surface_t* copiedSurface(cairo_surface_t* shown)
+{
+    cairo_surface_t* copy = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, cairo_image_surface_get_width(shown),
+                                                       cairo_image_surface_get_height(shown));
+    cairo_t* cr = cairo_create(copy);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(cr, shown, 0, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    if (cairo_surface_status(copy) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(copy);
+        return nullptr;
+    }
+    return copy;
+}
+
 } // namespace
 
 struct PDFDocument::Impl {
@@ -36,8 +53,11 @@ struct PDFDocument::Impl {
     std::shared_ptr<RendererHost> renderer; // none once it failed
     std::vector<PageCopy> copies;
     size_t copiedBytes = 0;
-    size_t asked = 0; // pages asked for, not come yet
-    std::vector<std::tuple<long, uint32_t, uint32_t>> askedPages;
+    // Pages asked for and not come yet, in the order asked: the first is with the renderer, or
+    // being copied out, while `busy`.
+    std::vector<PageKey> askedPages;
+    bool busy = false;
+    bool copying = false;
 
     Impl() = default;
     Impl(const Impl&) = delete;
@@ -221,47 +241,92 @@ void PDFDocument::renderPage(long index, CGContextRef context)
 
 bool PDFDocument::drawing() const
 {
-    return m_impl->asked > 0;
+    return !m_impl->askedPages.empty();
+}
+
+bool PDFDocument::copying() const
+{
+    return m_impl->copying;
 }
 
 void PDFDocument::askPage(long index, uint32_t width, uint32_t height)
 {
     auto& asked = m_impl->askedPages;
-    const auto key = std::make_tuple(index, width, height);
+    const PageKey key{index, width, height};
     if (!m_impl->renderer || std::find(asked.begin(), asked.end(), key) != asked.end())
         return;
     asked.push_back(key);
-    ++m_impl->asked;
+    askNext();
+}
+
+// The first page waiting is asked of the renderer once the one before it is copied out: the
+// renderer draws each page into the same area.
+void PDFDocument::askNext()
+{
+    if (m_impl->busy || m_impl->askedPages.empty() || !m_impl->renderer)
+        return;
+    m_impl->busy = true;
+    const PageKey key = m_impl->askedPages.front();
+    const auto [index, width, height] = key;
     std::weak_ptr<PDFDocument> weak = weak_from_this();
     m_impl->renderer->request(PDFMessages::drawFrame(static_cast<uint32_t>(index), width, height),
                               RendererMessage::Kind::PDFPixels, int64_t(WebPage::firstDrawBudget() * 1000),
                               [weak, key](std::optional<std::string> body) {
-                                  auto self = weak.lock();
-                                  if (!self)
-                                      return;
-                                  self->pageCame(key, body);
+                                  if (auto self = weak.lock())
+                                      self->pageCame(key, body);
                               });
 }
 
-// The renderer waits for its next message: the drawing area holds the page, copied out once.
-void PDFDocument::pageCame(std::tuple<long, uint32_t, uint32_t> key, const std::optional<std::string>& body)
+// The renderer waits for its next message: the drawing area holds the page, copied out by a worker
+// and kept when the copy comes back to the main thread.
+void PDFDocument::pageCame(PageKey key, const std::optional<std::string>& body)
+{
+    const auto [index, width, height] = key;
+    if (!body || !m_impl->renderer) {
+        m_impl->renderer.reset();
+        return pageDone(key);
+    }
+    const auto pixels = PDFMessages::readPixels(*body, width, height);
+    if (!pixels)
+        m_impl->fail("the renderer's page does not add up");
+    else if (pixels->width == 0)
+        m_impl->fail("the renderer could not draw a page");
+    cairo_surface_t* area = m_impl->renderer ? m_impl->renderer->drawingSurface(0, width, height) : nullptr;
+    if (!area)
+        return pageDone(key);
+    m_impl->copying = true;
+    std::shared_ptr<cairo_surface_t> shown(area, cairo_surface_destroy);
+    std::weak_ptr<PDFDocument> weak = weak_from_this();
+    dispatch_async(dispatch_get_global_queue(DISPATCH_QUEUE_PRIORITY_HIGH), [weak, key, shown]() mutable {
+        std::shared_ptr<cairo_surface_t> copy(copiedSurface(shown.get()), [](cairo_surface_t* surface) {
+            if (surface)
+                cairo_surface_destroy(surface);
+        });
+        shown.reset();
+        dispatch_async(dispatch_get_main_queue(), [weak, key, copy] {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            const auto [index, width, height] = key;
+            if (copy)
+                self->m_impl->keep({index, int(width), int(height), cairo_surface_reference(copy.get())});
+            self->pageDone(key);
+        });
+    });
+}
+
+// A page asked for came, or will not: the next one is asked for, and the views drawn again.
+void PDFDocument::pageDone(PageKey key)
 {
     auto& asked = m_impl->askedPages;
     asked.erase(std::remove(asked.begin(), asked.end(), key), asked.end());
-    --m_impl->asked;
-    const auto [index, width, height] = key;
-    if (body && m_impl->renderer) {
-        const auto pixels = PDFMessages::readPixels(*body, width, height);
-        if (!pixels)
-            m_impl->fail("the renderer's page does not add up");
-        else if (pixels->width == 0)
-            m_impl->fail("the renderer could not draw a page");
-        else if (cairo_surface_t* surface = m_impl->renderer->copyDrawing(width, height))
-            m_impl->keep({index, int(width), int(height), surface});
-    } else {
-        m_impl->renderer.reset();
-    }
+    m_impl->busy = false;
+    m_impl->copying = false;
+    // Without a renderer the pages still waiting will not come.
+    if (!m_impl->renderer)
+        asked.clear();
     auto keepAlive = shared_from_this();
+    askNext();
     if (onPageDrawn)
         onPageDrawn();
 }

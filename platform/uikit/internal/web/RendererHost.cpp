@@ -210,25 +210,6 @@ void RendererHost::giveBack()
     RendererProcess::giveBack(std::move(m_process));
 }
 
-cairo_surface_t* RendererHost::copyDrawing(uint32_t width, uint32_t height) const
-{
-    cairo_surface_t* shown = drawingSurface(0, width, height);
-    if (!shown)
-        return nullptr;
-    cairo_surface_t* copy = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(width), int(height));
-    cairo_t* cr = cairo_create(copy);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_surface(cr, shown, 0, 0);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    cairo_surface_destroy(shown);
-    if (cairo_surface_status(copy) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(copy);
-        return nullptr;
-    }
-    return copy;
-}
-
 cairo_surface_t* RendererHost::drawingSurface(size_t offset, uint32_t width, uint32_t height) const
 {
     static cairo_user_data_key_t areaKey;

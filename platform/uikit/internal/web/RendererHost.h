@@ -73,8 +73,6 @@ public:
     // while it lasts. Its pixels are the renderer's to change (see RendererProcess::drawing).
     // nullptr when they do not fit in the area, or the renderer is gone.
     cairo_surface_t* drawingSurface(size_t offset, uint32_t width, uint32_t height) const;
-    // The first such pixels copied into a new image surface of their own: nullptr as above.
-    cairo_surface_t* copyDrawing(uint32_t width, uint32_t height) const;
 
     // A message of the renderer's own: false when it does not add up (the renderer is then killed).
     std::function<bool(RendererMessage::Reader& in, const std::string& body)> onMessage;
