@@ -103,9 +103,9 @@ SandboxReply myPolicy(const SandboxRequest& request, const SandboxReadView& view
 }
 
 // The caller's own order of that number; another user's order is as unknown as a missing one.
-json* ownOrder(const SandboxRequest& request, SandboxState& state, const std::string& policyNo)
+const json* ownOrder(const SandboxRequest& request, SandboxState& state, const std::string& policyNo)
 {
-    json* order = orders(state).find(policyNo);
+    const json* order = orders(state).order(policyNo);
     return order && isSignedIn(request.userId) && sandboxText(*order, "userId") == request.userId ? order : nullptr;
 }
 
@@ -144,7 +144,7 @@ SandboxReply surrender(const SandboxRequest& request, SandboxState& state)
         }
         return SandboxReply::failure("1", "未找到可退保的保单");
     }
-    json* order = ownOrder(request, state, request.param("policyNo"));
+    const json* order = ownOrder(request, state, request.param("policyNo"));
     if (!order)
         return SandboxReply::failure("1", "订单不存在");
     // Only an order whose cover has not started; nothing is booked for another.
@@ -153,7 +153,7 @@ SandboxReply surrender(const SandboxRequest& request, SandboxState& state)
         current ? OrderStates::surrenderRefusal(*current) : std::optional<std::string>("该订单当前状态不可退保");
     if (refusal)
         return SandboxReply::failure("1", *refusal);
-    orders(state).surrender(*order);
+    orders(state).surrender(*orders(state).find(request.param("policyNo")));
     return SandboxReply::ok(nullptr, "退保成功");
 }
 
@@ -431,7 +431,7 @@ SandboxReply updateOrder(const SandboxRequest& request, SandboxState& state)
     const std::string userId = request.param("userid");
     if (!isSignedIn(userId))
         return SandboxReply::notSignedIn();
-    json* order = orders(state).find(policyNo);
+    const json* order = orders(state).order(policyNo);
     // Another user's order is as unknown as a missing one.
     if (!order || sandboxText(*order, "userId") != userId)
         return SandboxReply::failure("1", "订单不存在");
@@ -452,7 +452,7 @@ SandboxReply updateOrder(const SandboxRequest& request, SandboxState& state)
     // A change sends the holder's telephone as the notice number only.
     if (request.hasParam("noticePhone"))
         fields["phoneNo"] = request.param("noticePhone");
-    orders(state).change(*order, fields);
+    orders(state).change(*orders(state).find(policyNo), fields);
     return SandboxReply::ok(nullptr, "修改成功");
 }
 

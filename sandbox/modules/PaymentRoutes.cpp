@@ -59,9 +59,9 @@ std::optional<std::vector<std::string>> numbersOf(const std::string& policyNo, c
 
 // The caller's own insurance order of that number, or null: another user's order is as unknown as
 // one that does not exist, so that a stranger learns nothing from the answer.
-json* orderNumbered(SandboxState& state, const SandboxRequest& request, const std::string& number)
+const json* orderNumbered(SandboxState& state, const SandboxRequest& request, const std::string& number)
 {
-    json* order = state.store<OrderStore>().find(number);
+    const json* order = state.store<OrderStore>().order(number);
     return order && isSignedIn(request.userId) && sandboxText(*order, "userId") == request.userId ? order : nullptr;
 }
 
@@ -157,7 +157,7 @@ SandboxReply signPayment(const SandboxRequest& request, SandboxState& state, con
         digests[numbers->front()] = orderDigest(*order);
     }
     for (const auto& number : trip ? std::vector<std::string>() : *numbers) {
-        json* order = orderNumbered(state, request, number);
+        const json* order = orderNumbered(state, request, number);
         if (!order)
             return SandboxReply::failure("702", "订单不存在"); // the same for another user's order
         if (stateOf(*order) != PolicyState::Unpaid)
@@ -240,20 +240,21 @@ json* unsettledPayment(SandboxState& state, const std::string& tradeNo, const ch
 bool settle(SandboxState& state, json& payment)
 {
     const bool trip = payment.value("trip", false);
-    std::vector<json*> orders;
+    // Looked at without being marked as changed: only the orders paid are.
     for (const auto& [number, digest] : payment["orders"].items()) {
-        json* order = trip ? state.store<FlightOrderStore>().find(number) : state.store<OrderStore>().find(number);
+        const json* order =
+            trip ? state.store<FlightOrderStore>().find(number) : state.store<OrderStore>().order(number);
         const bool unpaid = order && (trip ? tripOrderUnpaid(*order) : stateOf(*order) == PolicyState::Unpaid);
         if (!unpaid || orderDigest(*order) != digest.get<std::string>())
             return false;
-        orders.push_back(order);
     }
     payment["paid"] = true;
-    for (json* order : orders) {
-        if (trip)
-            state.store<FlightOrderStore>().markPaid(*order); // a ticket number per passenger
+    for (const auto& entry : payment["orders"].items()) {
+        const std::string& number = entry.key();
+        if (trip) // a ticket number per passenger
+            state.store<FlightOrderStore>().markPaid(*state.store<FlightOrderStore>().find(number));
         else
-            state.store<OrderStore>().issue(*order, sandboxText(payment, "baseURL"));
+            state.store<OrderStore>().issue(*state.store<OrderStore>().find(number), sandboxText(payment, "baseURL"));
     }
     return true;
 }

@@ -190,7 +190,7 @@ SandboxReply verifyOld(const SandboxRequest& request, SandboxState& state, const
     if (!isSignedIn(request.userId))
         return SandboxReply::notSignedIn();
     const std::string target = request.param(key);
-    const json* user = profileAccounts(state).userWithId(request.userId);
+    const json* user = profileAccounts(state).account(request.userId);
     if (target.empty() || !user || sandboxText(*user, key) != target)
         return SandboxReply::failure("1", std::string(key) == "email" ? "该邮箱未绑定" : "该手机号未绑定");
     if (auto refusal = profileAccounts(state).useCode(target, request.param("code"), request.remoteAddress))

@@ -27,7 +27,7 @@ CommonInfoStore& commonInfo(SandboxState& state)
 
 bool knownUser(SandboxState& state, const std::string& userId)
 {
-    return isSignedIn(userId) && state.store<AccountStore>().userWithId(userId);
+    return isSignedIn(userId) && state.store<AccountStore>().account(userId);
 }
 
 bool knownUser(const SandboxReadView& view, const std::string& userId)

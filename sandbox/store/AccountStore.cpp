@@ -180,6 +180,13 @@ json* AccountStore::userWithId(const std::string& id)
     return found == m_users.end() ? nullptr : changing(&found->second);
 }
 
+const json* AccountStore::account(const std::string& id)
+{
+    readAccount(id);
+    const auto found = m_users.find(id);
+    return found == m_users.end() ? nullptr : &found->second;
+}
+
 json AccountStore::newAccount(const std::string& role)
 {
     json account = {{"id", m_state.nextId()}, {"role", role}, {"status", "1"}};

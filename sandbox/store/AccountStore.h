@@ -49,7 +49,10 @@ public:
     // The accounts of any role with this e-mail address, whatever its letters' case; those with the
     // address as written first.
     std::vector<nlohmann::json*> usersWithEmail(const std::string& email);
+    // The account of that id handed out for change: its rows are compared at the commit.
     nlohmann::json* userWithId(const std::string& id);
+    // The account of that id, to be read only: nothing of it is marked as changed.
+    const nlohmann::json* account(const std::string& id);
     // A new account of `role` with every profile field the server keeps, empty or zero, and approved
     // (a new company waits: its caller sets "status" "2"); not kept until added.
     nlohmann::json newAccount(const std::string& role);

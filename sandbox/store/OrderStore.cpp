@@ -387,7 +387,7 @@ void OrderStore::buildSamples(const Samples& samples)
     // The traveller, the tour guide and the approved company; a user without people of its own buys
     // for the traveller's. The samples are read in place: only the order records are built.
     for (const std::string userId : {"1", "2", "3"}) {
-        const json* account = m_state.store<AccountStore>().userWithId(userId);
+        const json* account = m_state.store<AccountStore>().account(userId);
         if (!account)
             continue;
         const json& holder = sampleOf(sandboxField(people, "holders"), userId);
@@ -540,7 +540,7 @@ void OrderStore::complete(json& order)
     order["epolicyurl"] = "";
 }
 
-json* OrderStore::find(const std::string& policyNo)
+json* OrderStore::located(const std::string& policyNo)
 {
     buildWaitingSamples();
     std::string owner;
@@ -552,8 +552,18 @@ json* OrderStore::find(const std::string& policyNo)
         return nullptr;
     for (auto& order : userOrders(owner).list)
         if (sandboxKeyIs(order, "policyNo", policyNo))
-            return changing(&order);
+            return &order;
     return nullptr;
+}
+
+json* OrderStore::find(const std::string& policyNo)
+{
+    return changing(located(policyNo));
+}
+
+const json* OrderStore::order(const std::string& policyNo)
+{
+    return located(policyNo);
 }
 
 std::optional<std::pair<const json*, const json*>> OrderStore::findPolicy(const std::string& epolicyno)
@@ -606,8 +616,7 @@ void OrderStore::change(json& order, const json& fields)
 
 bool OrderStore::remove(const std::string& policyNo)
 {
-    const json* order = find(policyNo);
-    if (!order)
+    if (!located(policyNo))
         return false;
     json& list = userOrders(m_ownerOf.at(policyNo)).list;
     for (auto it = list.begin(); it != list.end(); ++it)

@@ -55,7 +55,11 @@ public:
     // Every user's orders (each user's newest first): every row is read. For tools and tests; a
     // request reads its user's alone.
     nlohmann::json all();
+    // The order of that number handed out for change: its row and its policies' rows are compared at
+    // the commit.
     nlohmann::json* find(const std::string& policyNo);
+    // The order of that number, to be read only: nothing of it is marked as changed.
+    const nlohmann::json* order(const std::string& policyNo);
     // The order and insured person of an electronic policy number.
     std::optional<std::pair<const nlohmann::json*, const nlohmann::json*>> findPolicy(const std::string& epolicyno);
 
@@ -91,6 +95,8 @@ private:
     // A user's orders, their rows read on first use, with the samples built first if they are still
     // waiting, each order and person moved on by today.
     UserOrders& userOrders(const std::string& userId);
+    // The order of that number in its user's list (read first when it is not), or null.
+    nlohmann::json* located(const std::string& policyNo);
     void buildWaitingSamples();
     // Moves issued orders and persons on by today: in force from their start, ended after their end.
     void followToday(UserOrders& orders);

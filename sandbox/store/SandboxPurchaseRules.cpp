@@ -14,7 +14,7 @@ std::optional<std::string> refusal(const std::string& role, bool approved, const
 
 std::optional<std::string> refusalFor(SandboxState& state, const std::string& userId, const std::string& productTypeId)
 {
-    const nlohmann::json* account = state.store<AccountStore>().userWithId(userId);
+    const nlohmann::json* account = state.store<AccountStore>().account(userId);
     if (!account)
         return std::nullopt;
     return refusal(sandboxText(*account, "role"), sandboxText(*account, "status") == "1", productTypeId);

@@ -320,7 +320,31 @@ SandboxState::Slot& SandboxState::place(std::type_index type, Slot slot)
 {
     Slot& placed = m_stores.emplace(type, std::move(slot)).first->second;
     m_byName[placed.name] = &placed;
+    noteRowsRead(placed);
     return placed;
+}
+
+void SandboxState::noteRowsRead(Slot& slot)
+{
+    if (!m_file)
+        return;
+    for (const auto& [name, rows] : slot.rowsRead.rows) {
+        bool whole = true;
+        std::set<std::string> users = {""};
+        for (const auto& row : rows) {
+            // A row with a change still waiting will not hold what was read for long.
+            if (m_file->committer().pendingBody(name, row.key)) {
+                whole = false;
+                continue;
+            }
+            m_written.read(name, row.user, row.key, *row.body);
+            users.insert(row.user);
+        }
+        for (const auto& user : users)
+            if (whole)
+                m_written.readAll(name, user);
+    }
+    slot.rowsRead = {};
 }
 
 bool SandboxState::restoreRows(Slot& slot, std::string& error)
@@ -330,13 +354,17 @@ bool SandboxState::restoreRows(Slot& slot, std::string& error)
             continue;
         // Only rows of no user's are read at the start: one that cannot be read is the whole
         // server's, and stops it.
-        const bool read = m_file->readRowsApart(
-            slot.name + "_" + table.name,
+        const std::string name = slot.name + "_" + table.name;
+        auto& read = slot.rowsRead.rows[name];
+        const bool whole = m_file->readRowsApart(
+            name,
             [&](const std::string& key, const std::string& body) {
-                slot.loadRow(table.name, key, nlohmann::json::parse(withAddress(body)));
+                auto parsed = nlohmann::json::parse(withAddress(body));
+                read.push_back({key, table.keyedByUser ? key : sandboxColumnText(parsed, table.userField), {}, body});
+                slot.loadRow(table.name, key, std::move(parsed));
             },
             error);
-        if (!read)
+        if (!whole)
             return false;
     }
     if (slot.loaded)
@@ -382,6 +410,7 @@ void SandboxState::restore(Slot& slot)
         return;
     if (std::string error; !restoreRows(slot, error))
         throw SandboxStoreError("the sandbox store in " + m_file->folder() + " cannot be used: " + error);
+    noteRowsRead(slot);
 }
 
 void SandboxState::restoreCore()

@@ -212,6 +212,9 @@ private:
         std::function<void(const std::string&, const std::string&)> forgetRows;
         // Hands over the bytes of files it keeps beside its rows (see SandboxStoreChanges).
         std::function<void(SandboxStoreFile::Changes&)> takeFiles;
+        // The rows of its tables read whole at the start, as the file holds them, until the state
+        // knows them (noteRowsRead).
+        SandboxStoreChanges rowsRead;
         std::map<std::string, std::set<std::string>> changed; // table to keys
         std::set<std::string> wholeTables;
         bool whole = false;
@@ -271,6 +274,9 @@ private:
     // Fills a store from its rows, on a connection of its own; false with the reason. The tables
     // read on use are left unread.
     bool restoreRows(Slot& slot, std::string& error);
+    // With the state held: the rows a store read at the start are known as the file holds them, so
+    // that a change of them, or a row new to a table read whole, is compared in memory.
+    void noteRowsRead(Slot& slot);
 
     void forget(std::type_index key);
     // A store dropped from memory (to be read again): every user's rows of it count as not read.

@@ -7,6 +7,7 @@
 #include "StoredSandboxTest.h"
 
 #include "SandboxSessions.h"
+#include "SandboxStatement.h"
 #include "SandboxStoreFile.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <set>
 #include <sstream>
@@ -95,6 +97,52 @@ TEST_F(SandboxStoreRowsTest, WhatItPromisedIsFetchedAfterACleanStopAndAfterAKill
             EXPECT_TRUE(held.count(number)) << number << " of " << answered.size();
         program.reset();
     }
+}
+
+// Requests that only look at an order or an account write neither: a payment signed writes its
+// trade alone, a surrender or a change refused writes nothing; the provider's notice writes the order
+// it pays. Every write of the orders' and accounts' rows is noted by triggers in the store file.
+TEST_F(SandboxStoreRowsTest, AnOrderOrAccountLookedAtIsNotWrittenAgain)
+{
+    startProgram();
+    const Caller traveller = signInAsTraveller();
+    const std::string policyNo = createPolicy(traveller);
+    ASSERT_NE(policyNo, "");
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((folder / SandboxStoreFile::kFileName).string().c_str(), &db), SQLITE_OK);
+    sqlite3_busy_timeout(db, 10000);
+    std::string sql = "CREATE TABLE noted_writes(name TEXT, key TEXT);";
+    for (const char* table : {"orders_orders", "orders_policies", "accounts_users", "accounts_emails"})
+        for (const char* change : {"INSERT", "UPDATE", "DELETE"})
+            sql += std::string("CREATE TRIGGER IF NOT EXISTS noted_") + table + "_" + change + " AFTER " + change +
+                   " ON " + table + " BEGIN INSERT INTO noted_writes VALUES('" + table + "', " +
+                   (std::string(change) == "DELETE" ? "old" : "new") + ".key); END;";
+    // The accounts' e-mail rows exist only once an address was kept: made here, empty, to be watched.
+    std::string error;
+    ASSERT_TRUE(SandboxStatement::makeRowTable(db, "accounts_emails", error)) << error;
+    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    const auto noted = [&] {
+        std::vector<std::string> names;
+        sqlite3_stmt* rows = nullptr;
+        sqlite3_prepare_v2(db, "SELECT name || ' ' || key FROM noted_writes", -1, &rows, nullptr);
+        while (sqlite3_step(rows) == SQLITE_ROW)
+            names.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(rows, 0)));
+        sqlite3_finalize(rows);
+        return names;
+    };
+
+    const json trade =
+        read(traveller, path("doWeChatRequest"), {{"policyNo", policyNo}, {"payType", "0"}, {"price", "19.74"}});
+    ASSERT_TRUE(trade.is_object()) << trade.dump();
+    EXPECT_FALSE(succeeded(postAs(traveller, "/policy/surrender", {{"policyNo", policyNo}, {"type", "1"}})));
+    EXPECT_FALSE(succeeded(postAs(traveller, "/policy/updateOrder",
+                                  {{"policyNo", policyNo}, {"userid", traveller.userId}, {"premium", "1.00"}})));
+    EXPECT_EQ(noted(), std::vector<std::string>()) << "written by requests that only looked";
+
+    ASSERT_TRUE(PaymentProvider().notifyWeChatPayment(baseURL(), trade.value("prepayid", "")));
+    const auto paid = noted();
+    EXPECT_NE(std::find(paid.begin(), paid.end(), "orders_orders " + policyNo), paid.end()) << "the order paid";
+    sqlite3_close(db);
 }
 
 TEST_F(SandboxStoreRowsTest, TheEleventhSignInOfAnAccountEndsItsOldestSession)
