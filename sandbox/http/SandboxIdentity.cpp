@@ -33,13 +33,18 @@ SandboxIdentity SandboxIdentity::of(const httplib::Request& request, SandboxServ
     identity.sessionId = fields.size() > 7 ? fields[7] : "";
     bool holds = false;
     if (isSignedIn(userId)) {
-        const auto unchanged = server.readCommitted([&](const SandboxReadView& view) {
+        using Committed = SandboxSessions::Committed;
+        const Committed committed = server.readCommitted([&](const SandboxReadView& view) {
             return SandboxSessions::holdsAsCommitted(view, userId, identity.sessionId);
         });
-        // Noting its use, once a minute, is no reason to wait for the file: a use lost costs a minute.
-        holds = unchanged ? *unchanged : server.withStateUnawaited([&](SandboxState& state) {
-            return state.store<SandboxSessions>().holds(userId, identity.sessionId);
-        });
+        // Noting its use, once a minute, is no reason to wait for the state or the file: a use lost
+        // costs a minute.
+        if (committed == Committed::HeldUseDue)
+            server.noteSessionUse(userId, identity.sessionId);
+        holds = committed == Committed::Held || committed == Committed::HeldUseDue ||
+                (committed == Committed::EndedIdle && server.withStateUnawaited([&](SandboxState& state) {
+                    return state.store<SandboxSessions>().holds(userId, identity.sessionId);
+                }));
     }
     identity.caller = holds ? userId : "0";
     return identity;

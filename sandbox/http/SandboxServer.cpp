@@ -144,6 +144,7 @@ void SandboxServer::changeState(const std::function<void()>& change, uint64_t& t
     if (context)
         checkRequestCommits(*context);
     try {
+        m_sessionUses.noteAll(m_state);
         change();
         ticket = m_state.commit();
     } catch (...) {
@@ -152,6 +153,22 @@ void SandboxServer::changeState(const std::function<void()>& change, uint64_t& t
         throw;
     }
     noteClock();
+}
+
+void SandboxServer::noteSessionUse(const std::string& userId, const std::string& sessionId)
+{
+    m_sessionUses.add(userId, sessionId);
+    if (!m_storesRead)
+        return;
+    std::unique_lock lock(m_stateLock, std::try_to_lock);
+    if (!lock.owns_lock())
+        return;
+    uint64_t ticket = 0;
+    try {
+        changeState([] {}, ticket, nullptr);
+    } catch (const SandboxStoreError&) {
+        // Not written: a use lost costs the session a minute.
+    }
 }
 
 void SandboxServer::noteClock()

@@ -8,6 +8,7 @@
 #include "SandboxRequestContext.h"
 #include "SandboxRequestLog.h"
 #include "SandboxRoutes.h"
+#include "SandboxSessionUses.h"
 #include "SandboxState.h"
 #include "SandboxStateLock.h"
 
@@ -133,6 +134,10 @@ public:
         changeState([&] { result.emplace(block(m_state)); }, ticket, nullptr);
         return std::move(*result);
     }
+
+    // Notes a session's use that is due (see SandboxSessionUses): now, with the uses waiting, when the
+    // state is free at once; else by the next block that holds it alone. Nothing waits for it.
+    void noteSessionUse(const std::string& userId, const std::string& sessionId);
 
     // Runs `block` with a view of what is committed (SandboxReadView). With a store file it reads
     // in one read transaction of a connection of its own, beside the writers, and takes "today" as
@@ -268,6 +273,7 @@ private:
     std::string m_readFailure;
     SandboxStateLock m_stateLock; // held alone by a block that changes the state, shared by readers
     SandboxState m_state;
+    SandboxSessionUses m_sessionUses; // noted by the next block holding the state alone
     mutable std::mutex m_clockMutex;
     SandboxClock m_clock;                  // the state's clock as the last block holding it left it
     std::vector<SandboxModule> m_unseeded; // modules whose seed waits for the start

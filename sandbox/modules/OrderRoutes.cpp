@@ -395,7 +395,8 @@ SandboxReply createOrder(const SandboxRequest& request, SandboxState& state)
     order["productId"] = sandboxText(*product, "id");
     order["productName"] = sandboxField(*product, "productname");
     order["status"] = OrderStates::text(PolicyState::Unpaid);
-    json created = orders(state).add(std::move(order));
+    // The one copy of it the reply takes: the store keeps the order.
+    const json& created = orders(state).add(std::move(order));
     rememberHolder(created, state, userId);
     return SandboxReply::ok(created, "下单成功");
 }

@@ -85,18 +85,19 @@ bool SandboxSessions::holds(const std::string& userId, const std::string& sessio
     return true;
 }
 
-std::optional<bool> SandboxSessions::holdsAsCommitted(const SandboxReadView& view, const std::string& userId,
-                                                      const std::string& sessionId)
+SandboxSessions::Committed SandboxSessions::holdsAsCommitted(const SandboxReadView& view, const std::string& userId,
+                                                             const std::string& sessionId)
 {
     if (sessionId.empty())
-        return false;
+        return Committed::NotHeld;
     const auto row = view.row(kStoreName, "sessions", sessionId,
                               [](const std::string&, const nlohmann::json& body) { checkRow(body); });
     if (!row || row->at("userId") != userId)
-        return false;
-    if (view.clock().now() - row->at("lastUsed").get<double>() >= kUseNotedSeconds)
-        return std::nullopt;
-    return true;
+        return Committed::NotHeld;
+    const double unused = view.clock().now() - row->at("lastUsed").get<double>();
+    if (unused >= kIdleSeconds)
+        return Committed::EndedIdle;
+    return unused >= kUseNotedSeconds ? Committed::HeldUseDue : Committed::Held;
 }
 
 void SandboxSessions::closeAll(const std::string& userId)

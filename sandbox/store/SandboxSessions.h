@@ -40,11 +40,12 @@ public:
     std::string open(const std::string& userId);
     // Whether the session is the user's and still open; a use keeps it open kIdleSeconds more.
     bool holds(const std::string& userId, const std::string& sessionId);
-    // The same as committed, for a reader that changes nothing: none when holds() would change the
-    // session (its use is due to be noted, or it has just ended), which it then must, with the state
-    // held alone. A row of the session that cannot be read is named (SandboxStoreError).
-    static std::optional<bool> holdsAsCommitted(const SandboxReadView& view, const std::string& userId,
-                                                const std::string& sessionId);
+    // The same as committed, for a reader that changes nothing: held, held with its use due to be
+    // noted (SandboxSessionUses), or not held; or ended idle just now, which holds() must then say with
+    // the state held alone. A row of the session that cannot be read is named (SandboxStoreError).
+    enum class Committed { Held, HeldUseDue, NotHeld, EndedIdle };
+    static Committed holdsAsCommitted(const SandboxReadView& view, const std::string& userId,
+                                      const std::string& sessionId);
     // Ends every session of the user.
     void closeAll(const std::string& userId);
 

@@ -20,6 +20,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -396,6 +397,45 @@ TEST_F(SandboxConcurrencyTest, WritesWaitingForTheDatabaseHoldNoServerThreadFrom
     const auto numbers = travellerNumbers(traveller);
     for (int w = 0; w < kWriters; ++w)
         EXPECT_TRUE(numbers.count("E7000" + std::to_string(100 + w))) << w;
+}
+
+// A session whose use is due to be noted (a day later, or 29) is held as committed: its request is
+// answered while another holds the state alone, and the use is noted by the next holder, so that the
+// session lives thirty days from that use.
+TEST_F(SandboxConcurrencyTest, ASessionsUseDueToBeNotedWaitsForNoHolderOfTheState)
+{
+    startKept();
+    kept->withState([](SandboxState& state) { state.clock().setNow(state.clock().now()); }); // moved by hand
+    const Caller traveller = signInAsTraveller();
+    const auto profileAfter = [&](double days) {
+        kept->withState([&](SandboxState& state) { state.clock().advance(days * 86400); });
+        auto http = client();
+        http.set_read_timeout(20, 0);
+        return postFrom(http, traveller, path("getUserInfo"), {{"userId", traveller.userId}});
+    };
+    for (const double days : {1.0, 29.0}) {
+        SCOPED_TRACE(days);
+        kept->withState([&](SandboxState& state) { state.clock().advance(days * 86400); });
+        std::promise<void> holding, letGo;
+        std::thread holder([&] {
+            kept->withState([&](SandboxState&) {
+                holding.set_value();
+                letGo.get_future().wait();
+            });
+        });
+        holding.get_future().wait();
+        auto http = client();
+        http.set_read_timeout(20, 0);
+        const auto profile = postFrom(http, traveller, path("getUserInfo"), {{"userId", traveller.userId}});
+        letGo.set_value();
+        holder.join();
+        EXPECT_TRUE(succeeded(profile)) << answerOf(profile);
+        kept->withState([](SandboxState&) {}); // the next holder of the state
+    }
+    // The use noted on day 30 keeps it open until day 60, not a day longer.
+    const auto later = profileAfter(29);
+    EXPECT_TRUE(succeeded(later)) << answerOf(later);
+    EXPECT_EQ(answerOf(profileAfter(31)), "请先登录");
 }
 
 } // namespace
