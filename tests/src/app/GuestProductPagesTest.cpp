@@ -65,6 +65,9 @@ protected:
 TEST_F(GuestProductPagesTest, APageOfGroupProductsAloneEndsNothingForAGuest)
 {
     ASSERT_TRUE(firstBannerShown());
+    // The tab's first page, of every product, is answered before the person picks a category: else
+    // its request may reach the server after the category's.
+    answered(0);
     // The group products' list: its two pages hold group products alone, as the server has them;
     // its third holds two individual products, and its fourth is empty.
     auto firstPage = std::make_shared<json>();
