@@ -331,13 +331,15 @@ TEST_F(PageRendererTest, TheFailureFitsThePagesPlaceAndItsRetryIsTapped)
         CGRect frame;
     };
     const CGRect whole = web->superview()->bounds();
+    const std::string page = "<p>保障计划</p>" + repeated("<div></div>", 100000);
     for (const Case& c :
          {Case{"a 45-point plan section", CGRectMake(0, 300, whole.size.width, 45)}, Case{"the whole screen", whole}}) {
         SCOPED_TRACE(c.name);
         web->setFrame(c.frame);
-        // No renderer answers in a millisecond: the page and its text both fail.
+        // A page of a hundred thousand empty boxes takes its renderer far more than a millisecond,
+        // however late the main thread looks at the answer: the page and its text both fail.
         WebPage::setTimeBudgets(0.001, 0.001);
-        web->loadHTMLString("<p>保障计划</p>", "http://127.0.0.1:9/plan.html");
+        web->loadHTMLString(page, "http://127.0.0.1:9/plan.html");
         ASSERT_TRUE(waitFor([&] { return showsFailure(); }, 20));
         auto retry = button("重试");
         auto message = ScreenTest::label("页面无法显示");
