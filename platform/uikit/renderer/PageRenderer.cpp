@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <malloc.h>
 #include <utility>
 #include <vector>
 
@@ -21,6 +22,12 @@ namespace {
 // Bounds on what a message may ask: a page point no page reaches, a scale no screen has.
 constexpr double kMaxCoordinate = 1e7;
 constexpr double kMaxScale = 4;
+// How long the renderer waits with nothing asked before it hands back to the system the heap pages
+// its work left free (a page replaced, a layout's scratch), which it would otherwise go on holding.
+constexpr int64_t kQuietMilliseconds = 50;
+// What it keeps of them: a page's usual work reuses that much, and pages handed back cost the next
+// page the faults of fresh ones (tens of microseconds each on a shared machine).
+constexpr size_t kKeptFreeBytes = size_t{4} << 20;
 
 bool sane(double value, double low, double high)
 {
@@ -282,15 +289,29 @@ int PageRenderer::serve(int fd, std::span<unsigned char> drawing, void (*beforeP
 {
     PageRenderer renderer([fd](const std::string& frame) { RendererMessage::send(fd, frame); },
                           [fd] { return RendererMessage::receive(fd); }, drawing);
+    bool trimmed = true; // nothing was handled since the heap was last handed back
     while (true) {
         // The scripts' timers run while no message waits.
         if (const auto due = renderer.nextTimer(); due && !RendererMessage::readable(fd, *due)) {
             renderer.runDueTimers();
             continue;
         }
+        if (!trimmed) {
+            const int64_t quiet = RendererMessage::nowMilliseconds() + kQuietMilliseconds;
+            const auto due = renderer.nextTimer();
+            if (!RendererMessage::readable(fd, due ? std::min(*due, quiet) : quiet)) {
+                if (RendererMessage::nowMilliseconds() >= quiet) {
+                    if (mallinfo2().fordblks > kKeptFreeBytes)
+                        malloc_trim(0);
+                    trimmed = true;
+                }
+                continue;
+            }
+        }
         auto body = RendererMessage::receive(fd);
         if (!body)
             break;
+        trimmed = false;
         const Kind kind = body->empty() ? Kind(0) : Kind(body->front());
         const bool next =
             kind == Kind::Load || kind == Kind::Evaluate || kind == Kind::PDFOpen || kind == Kind::PDFDraw;
