@@ -28,19 +28,27 @@ SandboxCalls::SandboxCalls(SandboxServer& server, SandboxSignatures signatures)
 
 SandboxRoutes::Handler SandboxCalls::signedRoute(Endpoint endpoint)
 {
-    return [this, endpoint = std::move(endpoint)](const httplib::Request& request, httplib::Response& response,
-                                                  SandboxRequestContext& context) {
+    // Shared with the requests set aside, which may outlive the route.
+    return [this, endpoint = std::make_shared<const Endpoint>(std::move(endpoint))](
+               const httplib::Request& request, httplib::Response& response, SandboxRequestContext& context) {
         answerSigned(endpoint, request, response, context);
     };
 }
 
 SandboxRoutes::Handler SandboxCalls::plainRoute(PlainHandler handler)
 {
-    return [this, handler = std::move(handler)](const httplib::Request& request, httplib::Response& response,
-                                                SandboxRequestContext& context) {
+    return [this, handler = std::make_shared<const PlainHandler>(std::move(handler))](
+               const httplib::Request& request, httplib::Response& response, SandboxRequestContext& context) {
         m_server.requestLog().record(
             SandboxRecord{request.method, request.path, parametersOf(request), request.headers, request.body, false});
-        m_server.withState(context, [&](SandboxState& state) { handler(request, response, state); });
+        // The request stays with its connection until it is answered, set aside or not.
+        auto answer = std::make_shared<httplib::Response>();
+        m_server.answerHoldingState(
+            context, response,
+            [this, handler, &request, answer](SandboxRequestContext& holding) {
+                m_server.withState(holding, [&](SandboxState& state) { (*handler)(request, *answer, state); });
+            },
+            [answer](httplib::Response& reply) { reply = std::move(*answer); });
     };
 }
 
@@ -88,9 +96,10 @@ bool SandboxCalls::actsForAnother(const nlohmann::json& parameters, const std::s
     return false;
 }
 
-void SandboxCalls::answerSigned(const Endpoint& endpoint, const httplib::Request& request, httplib::Response& response,
-                                SandboxRequestContext& context)
+void SandboxCalls::answerSigned(const std::shared_ptr<const Endpoint>& shared, const httplib::Request& request,
+                                httplib::Response& response, SandboxRequestContext& context)
 {
+    const Endpoint& endpoint = *shared;
     const nlohmann::json parameters = parametersOf(request);
     const auto core = m_signatures.verify(parameters, request);
     m_server.requestLog().record(
@@ -118,15 +127,27 @@ void SandboxCalls::answerSigned(const Endpoint& endpoint, const httplib::Request
     } else if (actsForAnother(parameters, identity.caller)) {
         // A call that names a user ("userid", "userId", "userID") acts only for the user of the session.
         reply = SandboxReply::notSignedIn();
+    } else if (endpoint.withState) {
+        // Its reply is written once its handler has run holding the state, now or set aside.
+        auto signedRequest = std::make_shared<const SandboxRequest>(
+            signedRequestOf(request, std::move(parameters), *core, identity.caller));
+        auto answer = std::make_shared<SandboxReply>();
+        m_server.answerHoldingState(
+            context, response,
+            [this, shared, signedRequest, answer](SandboxRequestContext& holding) {
+                *answer = m_server.withState(
+                    holding, [&](SandboxState& state) { return shared->withState(*signedRequest, state); });
+            },
+            [answer, identity](httplib::Response& written) { writeReply(std::move(*answer), identity, written); });
+        return;
     } else {
-        reply = dispatch(endpoint, request, parameters, *core, identity.caller, context);
+        reply = dispatch(endpoint, signedRequestOf(request, std::move(parameters), *core, identity.caller));
     }
     writeReply(std::move(reply), identity, response);
 }
 
-SandboxReply SandboxCalls::dispatch(const Endpoint& endpoint, const httplib::Request& request,
-                                    nlohmann::json parameters, SandboxRequest::Core core, const std::string& caller,
-                                    SandboxRequestContext& context)
+SandboxRequest SandboxCalls::signedRequestOf(const httplib::Request& request, nlohmann::json parameters,
+                                             SandboxRequest::Core core, const std::string& caller) const
 {
     SandboxRequest signedRequest;
     signedRequest.method = request.method;
@@ -141,13 +162,15 @@ SandboxReply SandboxCalls::dispatch(const Endpoint& endpoint, const httplib::Req
     signedRequest.baseURL =
         "http://" + (request.has_header("Host") ? request.get_header_value("Host")
                                                 : m_server.host() + ":" + std::to_string(m_server.port()));
+    return signedRequest;
+}
+
+SandboxReply SandboxCalls::dispatch(const Endpoint& endpoint, const SandboxRequest& signedRequest)
+{
     // The sample data never changes once read: its readers need not hold the state's lock.
     if (endpoint.withSampleData)
         return endpoint.withSampleData(signedRequest, m_server.sampleData());
-    if (endpoint.reader)
-        return m_server.readCommitted(
-            [&](const SandboxReadView& view) { return endpoint.reader(signedRequest, view); });
-    return m_server.withState(context, [&](SandboxState& state) { return endpoint.withState(signedRequest, state); });
+    return m_server.readCommitted([&](const SandboxReadView& view) { return endpoint.reader(signedRequest, view); });
 }
 
 void SandboxCalls::writeReply(SandboxReply reply, const SandboxIdentity& identity, httplib::Response& response)

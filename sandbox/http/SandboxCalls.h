@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 class SandboxServer;
@@ -48,10 +49,13 @@ public:
     void unknown(const httplib::Request& request, httplib::Response& response);
 
 private:
-    void answerSigned(const Endpoint& endpoint, const httplib::Request& request, httplib::Response& response,
-                      SandboxRequestContext& context);
-    SandboxReply dispatch(const Endpoint& endpoint, const httplib::Request& request, nlohmann::json parameters,
-                          SandboxRequest::Core core, const std::string& caller, SandboxRequestContext& context);
+    void answerSigned(const std::shared_ptr<const Endpoint>& endpoint, const httplib::Request& request,
+                      httplib::Response& response, SandboxRequestContext& context);
+    // The request a signed handler is given.
+    SandboxRequest signedRequestOf(const httplib::Request& request, nlohmann::json parameters,
+                                   SandboxRequest::Core core, const std::string& caller) const;
+    // Answers a request of an endpoint that reads the sample data or what is committed.
+    SandboxReply dispatch(const Endpoint& endpoint, const SandboxRequest& signedRequest);
     // The reply's status, the "x-travonix-res" header (the session the reply names, else the caller's)
     // and its body.
     static void writeReply(SandboxReply reply, const SandboxIdentity& identity, httplib::Response& response);

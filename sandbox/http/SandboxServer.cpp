@@ -329,12 +329,46 @@ bool SandboxServer::bind()
 
 SandboxHTTP::Later SandboxServer::serve(httplib::Request& request, httplib::Response& response)
 {
-    SandboxRequestContext context;
-    try {
-        if (!m_http.route(request, response, context))
+    auto context = std::make_shared<SandboxRequestContext>();
+    answerGuarded(response, [&] {
+        if (!m_http.route(request, response, *context))
             response.status = 404;
-        else if (response.status < 0)
+        else if (response.status < 0 && !context->isAside())
             response.status = 200;
+    });
+    if (context->isAside())
+        // Its part holding the state runs in turn; its reply is written once that part's changes are.
+        return {[this, context](std::function<void()> ready) {
+                    m_stateQueue.add([this, context, ready = std::move(ready)]() mutable {
+                        context->runHeld();
+                        const auto& tickets = context->awaited();
+                        if (tickets.empty())
+                            ready();
+                        else
+                            m_state.whenWritten(tickets.back(), std::move(ready));
+                    });
+                },
+                [this, context](httplib::Response& reply) {
+                    answerGuarded(reply, [&] {
+                        context->answer(reply);
+                        if (reply.status < 0)
+                            reply.status = 200;
+                    });
+                    finishWhenWritten(context->awaited(), reply);
+                }};
+    if (context->awaited().empty())
+        return {};
+    // Tickets are written in turn: once the last is, every one is written or failed.
+    return {[this, last = context->awaited().back()](std::function<void()> ready) {
+                m_state.whenWritten(last, std::move(ready));
+            },
+            [this, context](httplib::Response& reply) { finishWhenWritten(context->awaited(), reply); }};
+}
+
+void SandboxServer::answerGuarded(httplib::Response& response, const std::function<void()>& answer)
+{
+    try {
+        answer();
     } catch (const SandboxStoreError& failure) {
         refuseForStore(response, failure.what());
     } catch (...) {
@@ -344,20 +378,31 @@ SandboxHTTP::Later SandboxServer::serve(httplib::Request& request, httplib::Resp
         response.status = 500;
         response.set_content("sandbox handler failed", "text/plain");
     }
-    if (context.awaited().empty())
-        return {};
-    // Tickets are written in turn: once the last is, every one is written or failed.
-    return {[this, last = context.awaited().back()](std::function<void()> ready) {
-                m_state.whenWritten(last, std::move(ready));
-            },
-            [this, tickets = context.awaited()](httplib::Response& reply) {
-                try {
-                    for (const uint64_t ticket : tickets)
-                        awaitCommit(ticket);
-                } catch (const SandboxStoreError& failure) {
-                    refuseForStore(reply, failure.what());
-                }
-            }};
+}
+
+void SandboxServer::finishWhenWritten(const std::vector<uint64_t>& tickets, httplib::Response& reply)
+{
+    try {
+        for (const uint64_t ticket : tickets)
+            awaitCommit(ticket);
+    } catch (const SandboxStoreError& failure) {
+        refuseForStore(reply, failure.what());
+    }
+}
+
+void SandboxServer::answerHoldingState(SandboxRequestContext& context, httplib::Response& response,
+                                       SandboxRequestContext::Held held, SandboxRequestContext::Answer answer)
+{
+    waitForStores();
+    if (!m_stateQueue.tryTake()) {
+        context.setAside(std::move(held), std::move(answer));
+        return;
+    }
+    {
+        std::unique_lock lock(m_stateLock, std::adopt_lock);
+        context.runHolding(held);
+    }
+    answer(response);
 }
 
 void SandboxServer::refuseForStore(httplib::Response& response, const std::string& failure)

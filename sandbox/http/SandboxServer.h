@@ -11,6 +11,7 @@
 #include "SandboxSessionUses.h"
 #include "SandboxState.h"
 #include "SandboxStateLock.h"
+#include "SandboxStateQueue.h"
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
@@ -123,6 +124,14 @@ public:
         return changing(&context, std::forward<F>(block));
     }
 
+    // Answers a request whose handler needs the state alone: `held` (which changes it through
+    // withState(context, ...)) runs at once when the state is free and no request set aside waits
+    // for it, and `answer` then writes the reply. Else the request is set aside, in turn behind those
+    // before it, and its polling thread serves its other connections: `held` runs once the state is
+    // free, and `answer` once its changes are written.
+    void answerHoldingState(SandboxRequestContext& context, httplib::Response& response,
+                            SandboxRequestContext::Held held, SandboxRequestContext::Answer answer);
+
     // Runs `block` with the state held alone, as withState does, for a change that nothing answered
     // depends on (a session's use noted): neither the caller nor the reply waits for it to be written.
     template <class F> auto withStateUnawaited(F&& block)
@@ -183,6 +192,8 @@ public:
     static constexpr const char* kStaleRequestText = "请求已过期，请重试";
     // Connections closed because their request headers came too slowly.
     size_t expiredConnections() const;
+    // Requests set aside until the state is free, not yet run (tests).
+    size_t requestsWaitingForState() const { return m_stateQueue.waiting(); }
 
     // Code (HTTP status and reply header) and text of a request whose texts are not valid UTF-8.
     static constexpr long kBadRequestCode = 400;
@@ -210,16 +221,22 @@ private:
     {
         waitForStores();
         uint64_t ticket = 0;
+        // A request's part set aside for the state runs with it held for it already.
+        const bool held = context && context->holdsState();
         if constexpr (std::is_void_v<std::invoke_result_t<F&, SandboxState&>>) {
             {
-                std::unique_lock lock(m_stateLock);
+                std::unique_lock lock(m_stateLock, std::defer_lock);
+                if (!held)
+                    lock.lock();
                 changeState([&] { block(m_state); }, ticket, context);
             }
             settle(ticket, context);
         } else {
             std::optional<std::remove_cvref_t<std::invoke_result_t<F&, SandboxState&>>> result;
             {
-                std::unique_lock lock(m_stateLock);
+                std::unique_lock lock(m_stateLock, std::defer_lock);
+                if (!held)
+                    lock.lock();
                 changeState([&] { result.emplace(block(m_state)); }, ticket, context);
             }
             settle(ticket, context);
@@ -227,8 +244,13 @@ private:
         }
     }
     // Answers a request that has arrived whole from its route; a handler that fails answers 500.
-    // What its reply waits for (the last change it made or saw handed over) is left to do later.
+    // What its reply waits for (the last change it made or saw handed over, or the state, for a
+    // request set aside) is left to do later.
     SandboxHTTP::Later serve(httplib::Request& request, httplib::Response& response);
+    // Runs `answer`, which writes the reply: one that throws answers 503 (a store's failure) or 500.
+    static void answerGuarded(httplib::Response& response, const std::function<void()>& answer);
+    // The reply of a request answered, once every change it waits for is written: 503 when one failed.
+    void finishWhenWritten(const std::vector<uint64_t>& tickets, httplib::Response& reply);
     // A kept store that cannot be read or written, said as such in the reply.
     static void refuseForStore(httplib::Response& response, const std::string& failure);
     void seedModules();
@@ -277,4 +299,6 @@ private:
     mutable std::mutex m_clockMutex;
     SandboxClock m_clock;                  // the state's clock as the last block holding it left it
     std::vector<SandboxModule> m_unseeded; // modules whose seed waits for the start
+    // The requests set aside until the state is free; last, so that it stops before what they reach.
+    SandboxStateQueue m_stateQueue{m_stateLock};
 };

@@ -72,10 +72,10 @@ uint64_t SandboxCommitter::hand(Changes changes, std::set<std::string> stores)
         m_doneWake.notify_all();
         return ticket;
     }
-    for (const auto& [table, rows] : changes.rows)
+    const Handed& queued = m_queue.emplace_back(Handed{ticket, std::move(changes), std::move(stores)});
+    for (const auto& [table, rows] : queued.changes.rows)
         for (const auto& row : rows)
-            m_pending[table][row.key] = {ticket, row.body};
-    m_queue.push_back({ticket, std::move(changes), std::move(stores)});
+            m_pending[table][row.key] = {ticket, &row.body};
     m_queueWake.notify_one();
     return ticket;
 }
@@ -147,7 +147,7 @@ std::optional<std::optional<std::string>> SandboxCommitter::pendingBody(const st
     std::lock_guard lock(m_mutex);
     if (const auto rows = m_pending.find(table); rows != m_pending.end())
         if (const auto row = rows->second.find(key); row != rows->second.end())
-            return row->second.body;
+            return *row->second.body;
     return std::nullopt;
 }
 
@@ -177,7 +177,8 @@ void SandboxCommitter::commitLoop()
         m_queueWake.wait(lock, [this] { return m_stopping || !m_queue.empty(); });
         if (m_queue.empty())
             return; // stopping, everything written
-        std::vector<Handed> handed = std::exchange(m_queue, {});
+        // Moved whole, the changes stay where m_pending points.
+        std::deque<Handed> handed = std::exchange(m_queue, {});
         lock.unlock();
         std::vector<const Changes*> group;
         for (const auto& each : handed)

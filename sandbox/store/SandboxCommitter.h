@@ -4,6 +4,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -68,9 +69,10 @@ private:
         Changes changes;
         std::set<std::string> stores;
     };
+    // The last change of a row handed over: its body as the queue holds it, not copied.
     struct Pending {
         uint64_t ticket;
-        std::optional<std::string> body;
+        const std::optional<std::string>* body;
     };
 
     SandboxCommitter(std::set<std::string> tables, sqlite3* db);
@@ -93,7 +95,7 @@ private:
     mutable std::mutex m_mutex;
     std::condition_variable m_queueWake; // changes handed over, or stopping
     std::condition_variable m_doneWake;  // a group written or failed
-    std::vector<Handed> m_queue;
+    std::deque<Handed> m_queue;          // its changes stay in place while more are queued: m_pending points into them
     std::map<std::string, std::map<std::string, Pending>> m_pending; // table, key
     uint64_t m_lastTicket = 0;
     uint64_t m_doneTicket = 0;

@@ -509,9 +509,13 @@ void SandboxState::coreChanges(SandboxStoreFile::Changes& changes)
     nlohmann::json core = {{"nextId", m_nextId}, {"today", today ? nlohmann::json(*today) : nlohmann::json()}};
     for (const auto& [name, value] : m_secrets)
         core["secret/" + name] = value;
-    for (const auto& [key, value] : core.items())
-        if (!m_writtenCore.contains(key) || m_writtenCore.at(key) != value)
+    // What is handed over counts as written from now on; should its group fail, the stores are
+    // read again from the file (recoverFailedCommit).
+    for (auto& [key, value] : core.items())
+        if (!m_writtenCore.contains(key) || m_writtenCore.at(key) != value) {
             changes.rows[kCoreTable].push_back({key, "", "", rowText({{"value", value}})});
+            m_writtenCore[key] = std::move(value);
+        }
 }
 
 void SandboxState::fileChanges(SandboxStoreFile::Changes& changes, std::vector<Slot*>& changedSlots)
@@ -626,11 +630,6 @@ uint64_t SandboxState::commit()
     coreChanges(changes);
     const bool coreChanged = rowCount() > beforeCore;
     fileChanges(changes, changedSlots);
-    // What is handed over counts as written from now on; should its group fail, the stores are
-    // read again from the file (recoverFailedCommit).
-    if (const auto core = changes.rows.find(kCoreTable); core != changes.rows.end())
-        for (const auto& row : core->second)
-            m_writtenCore[row.key] = nlohmann::json::parse(*row.body).at("value");
     clearMarks();
     const auto letGo = [&] {
         letGoOfUsers();

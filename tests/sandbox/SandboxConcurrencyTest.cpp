@@ -19,11 +19,14 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <functional>
 #include <future>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -138,6 +141,30 @@ protected:
             for (const auto& record : listed)
                 numbers.insert(sandboxText(record, "cardno"));
         return numbers;
+    }
+
+    // The requests to a path below "/travonix" that reached the kept server.
+    size_t requestsReaching(const std::string& to) const
+    {
+        size_t count = 0;
+        for (const auto& record : kept->receivedRequests())
+            count += record.path == "/travonix" + to ? 1 : 0;
+        return count;
+    }
+    // Runs `during` while a block of the test holds the kept server's state alone.
+    void whileStateHeld(const std::function<void()>& during)
+    {
+        std::promise<void> holding, letGo;
+        std::thread holder([&] {
+            kept->withState([&](SandboxState&) {
+                holding.set_value();
+                letGo.get_future().wait();
+            });
+        });
+        holding.get_future().wait();
+        during();
+        letGo.set_value();
+        holder.join();
     }
 
     std::shared_ptr<SandboxStoreFile> file;
@@ -416,26 +443,110 @@ TEST_F(SandboxConcurrencyTest, ASessionsUseDueToBeNotedWaitsForNoHolderOfTheStat
     for (const double days : {1.0, 29.0}) {
         SCOPED_TRACE(days);
         kept->withState([&](SandboxState& state) { state.clock().advance(days * 86400); });
-        std::promise<void> holding, letGo;
-        std::thread holder([&] {
-            kept->withState([&](SandboxState&) {
-                holding.set_value();
-                letGo.get_future().wait();
-            });
+        whileStateHeld([&] {
+            auto http = client();
+            http.set_read_timeout(20, 0);
+            const auto profile = postFrom(http, traveller, path("getUserInfo"), {{"userId", traveller.userId}});
+            EXPECT_TRUE(succeeded(profile)) << answerOf(profile);
         });
-        holding.get_future().wait();
-        auto http = client();
-        http.set_read_timeout(20, 0);
-        const auto profile = postFrom(http, traveller, path("getUserInfo"), {{"userId", traveller.userId}});
-        letGo.set_value();
-        holder.join();
-        EXPECT_TRUE(succeeded(profile)) << answerOf(profile);
         kept->withState([](SandboxState&) {}); // the next holder of the state
     }
     // The use noted on day 30 keeps it open until day 60, not a day longer.
     const auto later = profileAfter(29);
     EXPECT_TRUE(succeeded(later)) << answerOf(later);
     EXPECT_EQ(answerOf(profileAfter(31)), "请先登录");
+}
+
+// A write that finds the state held by another is set aside: the one thread serving every
+// connection answers a read of another connection meanwhile, and the write is answered, and kept,
+// once the state is let go.
+TEST_F(SandboxConcurrencyTest, AWriteWaitingForTheStateHoldsNoServerThreadFromAReadOnAnotherConnection)
+{
+    startKept(1);
+    const Caller traveller = signInAsTraveller();
+    std::atomic<int> answered{0}, added{0};
+    std::thread writer;
+    whileStateHeld([&] {
+        const size_t before = requestsReaching(path("addCommonInfoTourist"));
+        writer = std::thread([&] {
+            added += addTraveller(traveller, "E7100100") ? 1 : 0;
+            ++answered;
+        });
+        // The write has passed its checks and waits for the state.
+        EXPECT_TRUE(within([&] { return requestsReaching(path("addCommonInfoTourist")) > before; }));
+        auto http = client();
+        http.set_read_timeout(15, 0);
+        const auto profile = postFrom(http, traveller, path("getUserInfo"), {{"userId", traveller.userId}});
+        EXPECT_TRUE(succeeded(profile)) << answerOf(profile);
+        EXPECT_EQ(answered, 0);
+    });
+    writer.join();
+    EXPECT_EQ(added, 1);
+    EXPECT_TRUE(travellerNumbers(traveller).count("E7100100"));
+}
+
+// Writes set aside while the state is held run once each, in the order they came: the ids the
+// travellers are given follow the order the writes were sent in.
+TEST_F(SandboxConcurrencyTest, WritesWaitingForTheStateRunInTheOrderTheyCame)
+{
+    constexpr int kWriters = 6;
+    startKept(2);
+    const Caller traveller = signInAsTraveller();
+    std::atomic<int> added{0};
+    std::vector<std::thread> writers;
+    whileStateHeld([&] {
+        for (int w = 0; w < kWriters; ++w) {
+            writers.emplace_back(
+                [&, w] { added += addTraveller(traveller, "E7200" + std::to_string(100 + w)) ? 1 : 0; });
+            // Each is set aside before the next is sent.
+            EXPECT_TRUE(within([&] { return kept->requestsWaitingForState() > static_cast<size_t>(w); })) << w;
+        }
+    });
+    for (auto& writer : writers)
+        writer.join();
+    EXPECT_EQ(added, kWriters);
+    std::map<std::string, long long> idOf;
+    const json listed = read(traveller, path("getCommonInfoTourist"), {{"userid", traveller.userId}});
+    for (const auto& record : listed.is_array() ? listed : json::array())
+        idOf[sandboxText(record, "cardno")] = std::atoll(sandboxText(record, "id").c_str());
+    for (int w = 1; w < kWriters; ++w) {
+        const std::string earlier = "E7200" + std::to_string(99 + w), later = "E7200" + std::to_string(100 + w);
+        ASSERT_TRUE(idOf.count(earlier) && idOf.count(later)) << w;
+        EXPECT_LT(idOf[earlier], idOf[later]) << w;
+    }
+}
+
+// A handler set aside that fails answers as it would have at once: 503 naming the store's failure,
+// 500 for any other; the server then serves the next write.
+TEST_F(SandboxConcurrencyTest, AHandlerSetAsideThatFailsAnswersAsAtOnce)
+{
+    startKept(1);
+    kept->addSignedEndpoint("/test/storeFails", [](const SandboxRequest&, SandboxState&) -> SandboxReply {
+        throw SandboxStoreError("the test's store cannot keep it");
+    });
+    kept->addSignedEndpoint(
+        "/test/fails", [](const SandboxRequest&, SandboxState&) -> SandboxReply { throw std::runtime_error("no"); });
+    const Caller traveller = signInAsTraveller();
+    const std::vector<std::pair<std::string, int>> cases = {{"/test/storeFails", 503}, {"/test/fails", 500}};
+    for (const auto& [failing, status] : cases) {
+        SCOPED_TRACE(failing);
+        std::future<httplib::Result> asked;
+        whileStateHeld([&] {
+            asked = std::async(std::launch::async, [&, to = failing] {
+                auto http = client();
+                http.set_read_timeout(60, 0);
+                return postFrom(http, traveller, to, {});
+            });
+            EXPECT_TRUE(within([&] { return kept->requestsWaitingForState() > 0; }));
+        });
+        const auto answer = asked.get();
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->status, status);
+        if (status == 503) {
+            EXPECT_NE(answer->body.find("the test's store cannot keep it"), std::string::npos) << answer->body;
+        }
+    }
+    EXPECT_TRUE(addTraveller(traveller, "E7300100"));
 }
 
 } // namespace
