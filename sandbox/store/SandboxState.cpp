@@ -252,6 +252,8 @@ void SandboxState::letGoOfSeededUsers()
     for (const auto& user : seeded)
         if (m_keptUsers.count(user))
             letGo(user);
+    // The pages the seeds' write left in the committer's cache go too: no request is about to read them.
+    m_file->committer().releaseCache();
 }
 
 std::list<std::string>::iterator SandboxState::letGo(const std::string& user)
