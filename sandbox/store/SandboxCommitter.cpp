@@ -157,6 +157,11 @@ bool SandboxCommitter::hasTable(const std::string& table) const
     return m_tables.count(table) > 0;
 }
 
+void SandboxCommitter::releaseCache()
+{
+    sqlite3_db_release_memory(m_db); // under the connection's own mutex, whichever thread calls
+}
+
 uint64_t SandboxCommitter::transactions() const
 {
     std::lock_guard lock(m_mutex);

@@ -59,6 +59,9 @@ public:
     std::optional<std::optional<std::string>> pendingBody(const std::string& table, const std::string& key) const;
     // Whether the file holds a table, made before or by a group committed since.
     bool hasTable(const std::string& table) const;
+    // Lets go of the pages its connection holds in memory that no statement is using (after a large
+    // write that nothing is about to read again, such as the seeds').
+    void releaseCache();
     // Transactions written since the committer started, and changes waiting.
     uint64_t transactions() const;
     size_t waiting() const;

@@ -220,7 +220,10 @@ void SandboxState::usersChanged(const Slot& slot, const SandboxStoreFile::Change
 
 void SandboxState::letGoOfUsers()
 {
-    if (!m_file || m_keptUsers.size() <= m_mostUsersKept || !m_file->committer().isDone(m_keptFloor))
+    if (!m_file)
+        return;
+    letGoOfSeededUsers();
+    if (m_keptUsers.size() <= m_mostUsersKept || !m_file->committer().isDone(m_keptFloor))
         return;
     // From the least recently reached on, a bounded number of them looked at each time.
     size_t over = m_keptUsers.size() - m_mostUsersKept;
@@ -228,18 +231,42 @@ void SandboxState::letGoOfUsers()
     for (auto at = m_keptOrder.end(); over > 0 && at != m_keptOrder.begin() && looked < over + 64; ++looked) {
         --at;
         const std::string user = *at;
-        const KeptUser& kept = m_keptUsers.at(user);
-        if (m_reachedUsers.count(user) || !m_file->committer().isDone(kept.ticket))
+        if (m_reachedUsers.count(user) || !m_file->committer().isDone(m_keptUsers.at(user).ticket))
             continue;
-        for (const auto& [store, table] : kept.tables) {
-            if (const auto slot = m_byName.find(store); slot != m_byName.end() && slot->second->forgetRows)
-                slot->second->forgetRows(table, user);
-            m_written.forget(store + "_" + table, user);
-        }
-        at = m_keptOrder.erase(at);
-        m_keptUsers.erase(user);
+        at = letGo(user);
         --over;
     }
+}
+
+void SandboxState::letGoOfSeededUsers()
+{
+    if (m_seededUsers.empty())
+        return;
+    const std::set<std::string> seeded = std::exchange(m_seededUsers, {});
+    // The seeds' rows are written before the first request is served, so this wait is the start's
+    // own. Should they fail, the stores are read again from the file (recoverFailedCommit).
+    for (const auto& user : seeded)
+        if (const auto kept = m_keptUsers.find(user);
+            kept != m_keptUsers.end() && !waitUntilWritten(kept->second.ticket))
+            return;
+    for (const auto& user : seeded)
+        if (m_keptUsers.count(user))
+            letGo(user);
+    // The pages the seeds' write left in the committer's cache go too: no request is about to read them.
+    m_file->committer().releaseCache();
+}
+
+std::list<std::string>::iterator SandboxState::letGo(const std::string& user)
+{
+    const auto kept = m_keptUsers.find(user);
+    for (const auto& [store, table] : kept->second.tables) {
+        if (const auto slot = m_byName.find(store); slot != m_byName.end() && slot->second->forgetRows)
+            slot->second->forgetRows(table, user);
+        m_written.forget(store + "_" + table, user);
+    }
+    const auto next = m_keptOrder.erase(kept->second.place);
+    m_keptUsers.erase(kept);
+    return next;
 }
 
 void SandboxState::erased(const std::string& store)
@@ -391,14 +418,17 @@ void SandboxState::markAllChanged()
 {
     for (Slot* slot : slots()) {
         slot->whole = true;
-        // What was seeded is in memory already: its users' rows are not read again.
+        // What was seeded is in memory already, and reached by no one: its users are let go of once
+        // it is written (letGoOfSeededUsers), to be read again from the file when first needed.
         if (m_file)
             for (const auto& table : slot->tables)
                 if (table.readOnUse)
                     slot->each(table.name, [&](const std::string& key, const nlohmann::json& body) {
                         const std::string user = table.keyedByUser ? key : sandboxColumnText(body, table.userField);
-                        if (!user.empty())
+                        if (!user.empty()) {
                             keep(user, slot->name, table.name);
+                            m_seededUsers.insert(user);
+                        }
                     });
     }
     m_writtenCore = nlohmann::json::object();

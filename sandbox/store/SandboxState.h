@@ -94,6 +94,8 @@ public:
     // each store dropping their rows (`void forgetRowsOf(table, user)`), to be read again from the
     // committed rows when next needed.
     void keepUsers(size_t most) { m_mostUsersKept = std::max<size_t>(1, most); }
+    // The users whose records are in memory now.
+    size_t usersInMemory() const { return m_keptUsers.size(); }
     // The user a row of a store's table belongs to, as the attached file holds it.
     std::optional<std::string> userOfRow(const std::string& store, const std::string& table,
                                          const std::string& key) const;
@@ -300,6 +302,10 @@ private:
                       bool& unknown);
     // Lets go of the users reached least recently, beyond the most kept, whose changes are written.
     void letGoOfUsers();
+    // Lets go of the users whose records the seeds made, once those are written, however few are kept.
+    void letGoOfSeededUsers();
+    // Drops a user's rows from each store and from what is known as written; the next in the order.
+    std::list<std::string>::iterator letGo(const std::string& user);
     // Every slot of the typed stores.
     std::vector<Slot*> slots();
     void rowChanges(Slot& slot, SandboxStoreFile::Changes& changes);
@@ -339,6 +345,7 @@ private:
     std::unordered_map<std::string, KeptUser> m_keptUsers;
     std::list<std::string> m_keptOrder;   // the most recently reached first
     std::set<std::string> m_reachedUsers; // since the last commit
+    std::set<std::string> m_seededUsers;  // kept since the seeds made their records, reached by no one
     uint64_t m_keptFloor = 0;             // a change of a user not known: no one is let go of before it is written
     size_t m_mostUsersKept = 1000;
 };

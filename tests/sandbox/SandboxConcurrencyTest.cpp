@@ -318,14 +318,8 @@ TEST_F(SandboxConcurrencyTest, ARowFoundUnreadableAfterTheStartIsNamedInTheAnswe
     stopProgram();
     runSQL(folder / SandboxStoreFile::kFileName,
            "UPDATE accounts_users SET body = '{\"id\": \"1\", \"password\": 5}' WHERE key = '1'");
-    std::string error;
-    SandboxServer::Options options;
-    options.store = SandboxStoreFile::open(folder.string(), error);
-    ASSERT_TRUE(options.store) << error;
-    SandboxServer kept(options);
-    registerAllModules(kept);
-    ASSERT_TRUE(kept.start());
-    separateServerPort = kept.port();
+    const auto kept = startInThisProcess();
+    ASSERT_TRUE(kept);
     const std::string named = "its row 1 of accounts_users does not hold what this build reads";
     const auto signIn =
         postSigned(path("loginAccount"), {{"phone", "13800138001"}, {"type", "1"}, {"password", md5Hex("abc12345")}});
@@ -334,10 +328,10 @@ TEST_F(SandboxConcurrencyTest, ARowFoundUnreadableAfterTheStartIsNamedInTheAnswe
     EXPECT_NE(answerOf(signIn).find(named), std::string::npos) << answerOf(signIn);
     // An account's rows are read when a request needs them: the store as a whole is not failed by
     // one, and another account signs in.
-    EXPECT_EQ(kept.storeFailure(), "");
+    EXPECT_EQ(kept->storeFailure(), "");
     EXPECT_TRUE(succeeded(
         postSigned(path("loginAccount"), {{"phone", "13800138002"}, {"type", "2"}, {"password", md5Hex("abc12345")}})));
-    kept.stop();
+    kept->stop();
 }
 
 TEST_F(SandboxConcurrencyTest, WritesWaitingForTheDatabaseHoldUpNoReadOfOtherRecordsAndAreWrittenTogether)

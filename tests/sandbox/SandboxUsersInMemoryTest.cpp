@@ -1,6 +1,7 @@
 // The stand-in server started on its own with a store folder, over HTTP, keeping at most two users'
 // records in memory: a user whose records were let go of while others were served has them back
-// intact, read again from the committed rows.
+// intact, read again from the committed rows. The users the seeds made records for are let go of
+// once those are written, and have them whole on their first requests.
 #include "StoredSandboxTest.h"
 
 #include "SandboxStoreFile.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 
 namespace {
 
@@ -27,6 +29,29 @@ protected:
                 {"travellers", read(caller, path("getCommonInfoTourist"), {{"userid", id}})},
                 {"insured", read(caller, path("getAcciInsuredList"), {{"userid", id}})},
                 {"messages", read(caller, "/message/queryMessageList.do", {})}};
+    }
+    // The numbers of the caller's orders in every tab, every page; a number answered twice is counted
+    // twice.
+    std::multiset<std::string> orderNumbers(const Caller& caller)
+    {
+        std::multiset<std::string> numbers;
+        for (const char* tab : {"0", "1", "2"})
+            for (int page = 1;; ++page) {
+                const json orders =
+                    read(caller, "/policy/myPolicy",
+                         {{"userId", caller.userId}, {"type", tab}, {"pageIndex", std::to_string(page)}});
+                if (!orders.is_array())
+                    break;
+                for (const auto& order : orders)
+                    numbers.insert(sandboxText(order, "policyNo"));
+            }
+        return numbers;
+    }
+    // The rows of a table the store file holds for a user.
+    size_t rowsInFile(const std::string& table, const std::string& userId)
+    {
+        return std::stoul(firstValue(folder / SandboxStoreFile::kFileName,
+                                     "SELECT count(*) FROM " + table + " WHERE user = '" + userId + "'"));
     }
     // A new traveller's account registered with the code sent to `phone`, signed in.
     Caller newTraveller(const std::string& phone)
@@ -107,6 +132,50 @@ TEST_F(SandboxUsersInMemoryTest, AUserLetGoOfWhileOthersAreServedHasTheirRecords
         SCOPED_TRACE(kind);
         EXPECT_EQ(after.at(kind).dump(), movedHere(kind == "favourites" ? favourites : shown));
     }
+}
+
+// The sample users' records were reached by no one: once written they are not held in memory, and
+// each sample user's first requests answer every record the seeds made; a change of a sample order,
+// which reads its user's records back from the file, keeps all the others.
+TEST_F(SandboxUsersInMemoryTest, TheSampleUsersAreLetGoOfOnceWrittenAndHaveTheirRecordsWholeOnFirstUse)
+{
+    const auto kept = startInThisProcess();
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->withState([](SandboxState& state) { return state.usersInMemory(); }), 0u);
+
+    const Caller traveller = signInAsTraveller();
+    for (const Caller& caller : {traveller, signInAsGuide()}) {
+        SCOPED_TRACE(caller.userId);
+        const auto numbers = orderNumbers(caller);
+        EXPECT_GT(numbers.size(), 10u);
+        EXPECT_EQ(numbers.size(), rowsInFile("orders_orders", caller.userId));
+        EXPECT_EQ(std::set<std::string>(numbers.begin(), numbers.end()).size(), numbers.size());
+        const auto records = recordsOf(caller);
+        for (const char* kind : {"payments", "points"})
+            EXPECT_TRUE(records.at(kind).is_array() && !records.at(kind).empty()) << kind << records.at(kind).dump();
+    }
+
+    // An issued sample order of the traveller's, surrendered: refunded, every other order and record kept.
+    const auto before = orderNumbers(traveller);
+    const auto refunds = rowsInFile("records_refunds", traveller.userId);
+    const auto payments = rowsInFile("records_payments", traveller.userId);
+    std::string issued;
+    for (int page = 1; issued.empty(); ++page) {
+        const json orders = read(traveller, "/policy/myPolicy",
+                                 {{"userId", traveller.userId}, {"type", "1"}, {"pageIndex", std::to_string(page)}});
+        ASSERT_TRUE(orders.is_array()) << "no issued order whose cover is still to start";
+        for (const auto& order : orders)
+            if (sandboxText(order, "state") == "2")
+                issued = sandboxText(order, "policyNo");
+    }
+    const auto surrendered = postAs(traveller, "/policy/surrender", {{"policyNo", issued}, {"type", "1"}});
+    ASSERT_TRUE(succeeded(surrendered)) << answerOf(surrendered);
+    EXPECT_EQ(orderNumbers(traveller), before);
+    EXPECT_EQ(sandboxText(read(traveller, "/policy/policyDetial", {{"policyNo", issued}}), "state"), "4");
+    EXPECT_EQ(rowsInFile("orders_orders", traveller.userId), before.size());
+    EXPECT_EQ(rowsInFile("records_refunds", traveller.userId), refunds + 1);
+    EXPECT_EQ(rowsInFile("records_payments", traveller.userId), payments);
+    kept->stop();
 }
 
 } // namespace

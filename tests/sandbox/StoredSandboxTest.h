@@ -8,6 +8,8 @@
 #include "PaymentProvider.h"
 #include "RunningProgram.h"
 #include "SandboxClock.h"
+#include "SandboxModules.h"
+#include "SandboxStoreFile.h"
 #include "SandboxText.h"
 
 #include <gtest/gtest.h>
@@ -57,6 +59,23 @@ protected:
         const auto address = program->waitFor(std::regex("listening on http://127\\.0\\.0\\.1:(\\d+)"), 60);
         ASSERT_TRUE(address) << program->output();
         separateServerPort = std::stoi((*address)[1].str());
+    }
+    // A server with every module in this process instead, on the store folder, started; the signed
+    // requests go to it. Null (the test failed) when it could not start.
+    std::unique_ptr<SandboxServer> startInThisProcess()
+    {
+        std::string error;
+        SandboxServer::Options options;
+        options.store = SandboxStoreFile::open(folder.string(), error);
+        EXPECT_TRUE(options.store) << error;
+        auto server = std::make_unique<SandboxServer>(options);
+        registerAllModules(*server);
+        if (!options.store || !server->start()) {
+            ADD_FAILURE() << "the server did not start";
+            return nullptr;
+        }
+        separateServerPort = server->port();
+        return server;
     }
     // Ends it at once, as a crash would: it gets no chance to write anything more.
     void killProgram()
