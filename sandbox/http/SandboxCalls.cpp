@@ -26,6 +26,14 @@ SandboxCalls::SandboxCalls(SandboxServer& server, SandboxSignatures signatures)
 {
 }
 
+SandboxCalls::StagedHandler SandboxCalls::allHeld(SignedHandler handler)
+{
+    return [handler = std::make_shared<const SignedHandler>(std::move(handler))](
+               std::shared_ptr<const SandboxRequest> request) -> HeldHandler {
+        return [handler, request = std::move(request)](SandboxState& state) { return (*handler)(*request, state); };
+    };
+}
+
 SandboxRoutes::Handler SandboxCalls::signedRoute(Endpoint endpoint)
 {
     // Shared with the requests set aside, which may outlive the route.
@@ -129,14 +137,14 @@ void SandboxCalls::answerSigned(const std::shared_ptr<const Endpoint>& shared, c
         reply = SandboxReply::notSignedIn();
     } else if (endpoint.withState) {
         // Its reply is written once its handler has run holding the state, now or set aside.
-        auto signedRequest = std::make_shared<const SandboxRequest>(
-            signedRequestOf(request, std::move(parameters), *core, identity.caller));
+        // What needs no state is done now, on this thread, before the state is taken.
+        HeldHandler held = endpoint.withState(std::make_shared<const SandboxRequest>(
+            signedRequestOf(request, std::move(parameters), *core, identity.caller)));
         auto answer = std::make_shared<SandboxReply>();
         m_server.answerHoldingState(
             context, response,
-            [this, shared, signedRequest, answer](SandboxRequestContext& holding) {
-                *answer = m_server.withState(
-                    holding, [&](SandboxState& state) { return shared->withState(*signedRequest, state); });
+            [this, held = std::move(held), answer](SandboxRequestContext& holding) {
+                *answer = m_server.withState(holding, [&](SandboxState& state) { return held(state); });
             },
             [answer, identity](httplib::Response& written) { writeReply(std::move(*answer), identity, written); });
         return;

@@ -32,15 +32,23 @@ public:
     using SampleDataHandler = std::function<SandboxReply(const SandboxRequest&, const SandboxSampleData&)>;
     // A handler that only reads what is committed: it cannot change the state.
     using ReaderHandler = std::function<SandboxReply(const SandboxRequest&, const SandboxReadView&)>;
+    // The part of a handler that runs with the state held alone.
+    using HeldHandler = std::function<SandboxReply(SandboxState&)>;
+    // A handler that does what needs no state (checks of the request's texts) before the state is
+    // taken, and gives the part that needs it: so the time the state is held is the state's work alone.
+    using StagedHandler = std::function<HeldHandler(std::shared_ptr<const SandboxRequest>)>;
     // A signed endpoint's handler: one that needs the state, one that reads what is committed, or
     // one that reads only the sample data.
     struct Endpoint {
-        SignedHandler withState;
+        StagedHandler withState;
         SampleDataHandler withSampleData;
         ReaderHandler reader;
     };
 
     SandboxCalls(SandboxServer& server, SandboxSignatures signatures);
+
+    // A handler that does all its work with the state held.
+    static StagedHandler allHeld(SignedHandler handler);
 
     // The route of a signed endpoint, and of a plain one.
     SandboxRoutes::Handler signedRoute(Endpoint endpoint);

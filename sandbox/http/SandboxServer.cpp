@@ -229,6 +229,11 @@ void SandboxServer::addEndpoint(const std::string& path, SandboxCalls::Endpoint 
 
 void SandboxServer::addSignedEndpoint(const std::string& path, SignedHandler handler)
 {
+    addSignedEndpoint(path, SandboxCalls::allHeld(std::move(handler)));
+}
+
+void SandboxServer::addSignedEndpoint(const std::string& path, StagedHandler handler)
+{
     addEndpoint(path, {std::move(handler), nullptr, nullptr});
 }
 
@@ -257,6 +262,11 @@ void SandboxServer::addPlainEndpoint(const std::string& path, PlainHandler handl
 }
 
 void SandboxServer::addSignedEndpointForKey(const std::string& urlKey, SignedHandler handler)
+{
+    addSignedEndpointForKey(urlKey, SandboxCalls::allHeld(std::move(handler)));
+}
+
+void SandboxServer::addSignedEndpointForKey(const std::string& urlKey, StagedHandler handler)
 {
     if (const std::string path = keyedPath(urlKey); !path.empty())
         addSignedEndpoint(path, std::move(handler));

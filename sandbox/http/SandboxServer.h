@@ -57,6 +57,7 @@ public:
     using PlainHandler = SandboxCalls::PlainHandler;
     using SampleDataHandler = SandboxCalls::SampleDataHandler;
     using ReaderHandler = SandboxCalls::ReaderHandler;
+    using StagedHandler = SandboxCalls::StagedHandler;
 
     SandboxServer();
     explicit SandboxServer(Options options);
@@ -71,6 +72,9 @@ public:
     void addSignedEndpoint(const std::string& path, SignedHandler handler);
     // The same at the path that the bundle's URL-key table gives for `urlKey`.
     void addSignedEndpointForKey(const std::string& urlKey, SignedHandler handler);
+    // The same for a handler that does what needs no state before the state is taken.
+    void addSignedEndpoint(const std::string& path, StagedHandler handler);
+    void addSignedEndpointForKey(const std::string& urlKey, StagedHandler handler);
     // A signed endpoint that only reads what is committed (see readCommitted): it waits neither for
     // a writer nor for the store file's write lock, and its handler cannot change the state.
     void addReaderEndpoint(const std::string& path, ReaderHandler handler);

@@ -4,6 +4,7 @@
 #include "SandboxText.h"
 #include "SandboxValidation.h"
 
+#include <memory>
 #include <utility>
 
 namespace SandboxStoredTexts {
@@ -86,14 +87,16 @@ std::optional<std::string> refusal(const SandboxRequest& request, const std::vec
     return std::nullopt;
 }
 
-SandboxServer::SignedHandler checked(std::vector<Field> fields, SandboxServer::SignedHandler handler)
+SandboxServer::StagedHandler checked(std::vector<Field> fields, SandboxServer::SignedHandler handler)
 {
-    return
-        [fields = std::move(fields), handler = std::move(handler)](const SandboxRequest& request, SandboxState& state) {
-            if (auto refused = refusal(request, fields))
-                return SandboxReply::failure("1", *refused);
-            return handler(inKeptForms(request, fields), state);
-        };
+    return [fields = std::move(fields),
+            handler = std::make_shared<const SandboxServer::SignedHandler>(std::move(handler))](
+               std::shared_ptr<const SandboxRequest> request) -> SandboxCalls::HeldHandler {
+        if (auto refused = refusal(*request, fields))
+            return [refused = std::move(*refused)](SandboxState&) { return SandboxReply::failure("1", refused); };
+        auto kept = std::make_shared<const SandboxRequest>(inKeptForms(*request, fields));
+        return [handler, kept = std::move(kept)](SandboxState& state) { return (*handler)(*kept, state); };
+    };
 }
 
 } // namespace SandboxStoredTexts

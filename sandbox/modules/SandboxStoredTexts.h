@@ -36,7 +36,9 @@ std::optional<std::string> refusal(const SandboxRequest& request, const std::vec
 
 // `handler` behind that check: a request with a field that does not hold is refused ("1") before it runs;
 // the handler gets the names and certificate numbers in the form they are kept and compared in
-// (SandboxPersonNames).
-SandboxServer::SignedHandler checked(std::vector<Field> fields, SandboxServer::SignedHandler handler);
+// (SandboxPersonNames). The check and the kept forms are made before the state is taken; the refusal
+// is answered with the state held, where the handler would have run, so that what is answered first
+// (a store that cannot be used) stays the same.
+SandboxServer::StagedHandler checked(std::vector<Field> fields, SandboxServer::SignedHandler handler);
 
 } // namespace SandboxStoredTexts

@@ -752,24 +752,39 @@ void OrderStore::eachRow(const std::string& table, const SandboxRowVisitor& visi
 
 std::optional<json> OrderStore::row(const std::string& table, const std::string& key) const
 {
-    if (table == "samples")
-        return m_samples ? std::optional<json>(json{{"baseURL", m_samples->baseURL}, {"day", m_samples->day}})
-                         : std::nullopt;
+    std::optional<json> found;
+    lookAtRow(table, key, [&](const json* body) {
+        if (body)
+            found = *body;
+    });
+    return found;
+}
+
+void OrderStore::lookAtRow(const std::string& table, const std::string& key, const SandboxRowLook& look) const
+{
+    if (table == "samples") {
+        if (!m_samples)
+            return look(nullptr);
+        const json samples{{"baseURL", m_samples->baseURL}, {"day", m_samples->day}};
+        return look(&samples);
+    }
     const auto number = table == "policies" ? m_policyOf.find(key) : m_policyOf.end();
     const std::string policyNo = table == "policies" ? (number == m_policyOf.end() ? "" : number->second) : key;
     const auto owner = m_ownerOf.find(policyNo);
     if (owner == m_ownerOf.end())
-        return std::nullopt;
+        return look(nullptr);
     for (const auto& order : m_byUser.at(owner->second).list) {
         if (!sandboxKeyIs(order, "policyNo", policyNo))
             continue;
         if (table == "orders")
-            return order;
+            return look(&order);
         for (const auto& person : sandboxField(order, "users"))
-            if (sandboxText(person, "epolicyno") == key)
-                return json{{"policyNo", policyNo}, {"userId", owner->second}};
+            if (sandboxText(person, "epolicyno") == key) {
+                const json policy{{"policyNo", policyNo}, {"userId", owner->second}};
+                return look(&policy);
+            }
     }
-    return std::nullopt;
+    look(nullptr);
 }
 
 void OrderStore::loadRow(const std::string&, const std::string&, const json& body)

@@ -36,6 +36,8 @@ public:
     }
     void eachRow(const std::string& table, const SandboxRowVisitor& visit) const;
     std::optional<nlohmann::json> row(const std::string& table, const std::string& key) const;
+    // The row handed to `look` where it is held (a policy's small row made for it).
+    void lookAtRow(const std::string& table, const std::string& key, const SandboxRowLook& look) const;
     void loadRow(const std::string& table, const std::string& key, const nlohmann::json& body);
     // Drops the user's orders from memory; they are read again when next needed.
     void forgetRowsOf(const std::string& table, const std::string& userId);

@@ -38,6 +38,9 @@ inline std::string sandboxColumnText(const nlohmann::json& body, const std::stri
 // Called with each row of a table: its key and body.
 using SandboxRowVisitor = std::function<void(const std::string& key, const nlohmann::json& body)>;
 
+// Called with a row's body as the store holds it, or null when it has none.
+using SandboxRowLook = std::function<void(const nlohmann::json* body)>;
+
 // The row of a key among those a store hands out (for a small table, or one with no quicker way).
 template <class Store>
 std::optional<nlohmann::json> sandboxRowAmong(const Store& store, const std::string& table, const std::string& key)

@@ -527,6 +527,10 @@ void SandboxState::rowChanges(Slot& slot, SandboxStoreFile::Changes& changes)
         if (keys == slot.changed.end())
             continue;
         for (const auto& key : keys->second) {
+            if (slot.look) {
+                slot.look(table.name, key, [&](const nlohmann::json* body) { put(key, body); });
+                continue;
+            }
             const auto body = slot.row(table.name, key);
             put(key, body ? &*body : nullptr);
         }

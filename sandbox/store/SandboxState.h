@@ -207,6 +207,9 @@ private:
         std::vector<SandboxTable> tables;
         std::function<void(const std::string&, const SandboxRowVisitor&)> each;
         std::function<std::optional<nlohmann::json>(const std::string&, const std::string&)> row;
+        // The same row handed to a look where it is held, not copied, for the commit's row texts;
+        // empty where the store has no such look (row() is then used).
+        std::function<void(const std::string&, const std::string&, const SandboxRowLook&)> look;
         // A row read, handed over: a store that keeps the body as it is may take it by value.
         std::function<void(const std::string&, const std::string&, nlohmann::json&&)> loadRow;
         std::function<void()> loaded; // after its rows were read, when it needs to know
@@ -240,6 +243,10 @@ private:
             slot.tables = Store::tables();
             slot.each = [raw](const std::string& table, const SandboxRowVisitor& visit) { raw->eachRow(table, visit); };
             slot.row = [raw](const std::string& table, const std::string& rowKey) { return raw->row(table, rowKey); };
+            if constexpr (requires { raw->lookAtRow(std::string(), std::string(), SandboxRowLook()); })
+                slot.look = [raw](const std::string& table, const std::string& rowKey, const SandboxRowLook& look) {
+                    raw->lookAtRow(table, rowKey, look);
+                };
             // A store whose tables are all read on use reads its rows itself, and takes none at the start.
             if constexpr (requires { raw->loadRow(std::string(), std::string(), nlohmann::json()); })
                 slot.loadRow = [raw](const std::string& table, const std::string& rowKey, nlohmann::json&& body) {
