@@ -1,3 +1,4 @@
+#include "FileText.h"
 #include "PageBudgets.h"
 #include "PlatformTest.h"
 #include "PolicyPDF.h"
@@ -31,14 +32,6 @@
 #include <vector>
 
 namespace {
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
 
 std::string linkTarget(const std::string& path)
 {
@@ -74,7 +67,7 @@ long processorLimit(const std::string& limits)
 std::string unconfined(pid_t pid)
 {
     const std::string proc = "/proc/" + std::to_string(pid);
-    const std::string status = readFile(proc + "/status");
+    const std::string status = fileText(proc + "/status");
     if (status.empty())
         return "no process " + std::to_string(pid);
     std::string found;
@@ -82,7 +75,7 @@ std::string unconfined(pid_t pid)
         found += " NoNewPrivs " + statusField(status, "NoNewPrivs") + ";";
     if (statusField(status, "Seccomp") != "2")
         found += " Seccomp " + statusField(status, "Seccomp") + ";";
-    const long seconds = processorLimit(readFile(proc + "/limits"));
+    const long seconds = processorLimit(fileText(proc + "/limits"));
     if (seconds < 0 || seconds > 60)
         found += " processor limit " + std::to_string(seconds) + " s;";
     const std::string home = NSFileManager::homeDirectory();
@@ -95,7 +88,7 @@ std::string unconfined(pid_t pid)
     }
     if (sockets != 1)
         found += " " + std::to_string(sockets) + " sockets;";
-    const std::string environment = readFile(proc + "/environ");
+    const std::string environment = fileText(proc + "/environ");
     if (environment.starts_with("TRAVONIX_HOME=") ||
         environment.find(std::string(1, '\0') + "TRAVONIX_HOME=") != std::string::npos)
         found += " TRAVONIX_HOME in its environment;";

@@ -2,6 +2,7 @@
 // left free goes back to the system once the renderer has nothing to do.
 #include "PageAnswers.h"
 #include "PlatformTest.h"
+#include "SanitizedHeap.h"
 
 #include "internal/web/WebPage.h"
 
@@ -42,13 +43,6 @@ std::string largePage()
         html += "<p>第" + std::to_string(i) + "条 <span>保险责任</span> <b>" + std::to_string(i * 7) + "</b></p>";
     return html;
 }
-
-// The address sanitizer keeps freed memory aside on purpose: the renderer's heap is its own there.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitizedHeap = true;
-#else
-constexpr bool kSanitizedHeap = false;
-#endif
 
 TEST_F(RendererMemoryTest, ARendererWithNothingToDoHandsBackWhatItsLastPageLeftFree)
 {

@@ -6,15 +6,16 @@
 #include "RendererLaunch.h"
 #include "RendererMessage.h"
 
+#include "ProcessDescriptor.h"
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <deque>
 #include <fcntl.h>
 #include <mutex>
+#include <poll.h>
 #include <pthread.h>
 #include <semaphore>
-#include <spawn.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -23,12 +24,7 @@
 #include <utility>
 #include <vector>
 
-extern char** environ;
-
 namespace {
-
-// The renderer's drawing area, in the renderer: its own descriptors go up to this one.
-constexpr int kDrawingDescriptor = 4;
 
 // Who waits for a renderer, and of which program (the one in use when it asked).
 struct Waiter {
@@ -160,7 +156,7 @@ private:
 OwnedDescriptor lifted(int fd)
 {
     OwnedDescriptor original(fd);
-    return OwnedDescriptor(fd < 0 ? -1 : fcntl(fd, F_DUPFD_CLOEXEC, kDrawingDescriptor + 1));
+    return OwnedDescriptor(fd < 0 ? -1 : fcntl(fd, F_DUPFD_CLOEXEC, RendererLaunch::kRendererDrawingArea + 1));
 }
 
 // A drawing area of RendererMessage::kDrawingBytes, sealed at that size: the renderer can neither
@@ -197,11 +193,13 @@ std::unique_ptr<RendererProcess> RendererProcess::start(Role role, const std::st
     OwnedDescriptor renderer = lifted(ends[1]);
     if (!renderer)
         return nullptr;
-    const pid_t pid = RendererLaunch::spawn(program, role == Role::Scripts, renderer.get(), area.get());
-    if (pid < 0)
+    // The renderer beside the executable is forked from its prepared starter.
+    const bool prepared = program == LazyLibrary::besideExecutable("travonix-renderer");
+    const auto started = RendererLaunch::start(program, role == Role::Scripts, prepared, renderer.get(), area.get());
+    if (started.pid < 0)
         return nullptr;
     return std::unique_ptr<RendererProcess>(
-        new RendererProcess(role, pid, application.release(), drawing.share(), program));
+        new RendererProcess(role, started, application.release(), drawing.share(), program));
 }
 
 // The renderer started is left for the main thread to collect, on the main queue, or on the next
@@ -310,14 +308,17 @@ void RendererProcess::take(Role role, Handover done)
 RendererProcess::~RendererProcess()
 {
     close(m_fd);
-    ::kill(m_pid, SIGKILL);
-    unreaped().push_back(m_pid);
+    ProcessDescriptor::kill(m_pidfd);
+    close(m_pidfd);
+    if (m_child)
+        unreaped().push_back(m_pid);
     reapEnded();
 }
 
 bool RendererProcess::alive() const
 {
-    return waitpid(m_pid, nullptr, WNOHANG) == 0;
+    pollfd ended{m_pidfd, POLLIN, 0};
+    return poll(&ended, 1, 0) == 0;
 }
 
 bool RendererProcess::usable() const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RendererLaunch.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -51,8 +53,10 @@ public:
     std::shared_ptr<const unsigned char> drawingArea() const { return m_drawing; }
 
 private:
-    RendererProcess(Role role, pid_t pid, int fd, std::shared_ptr<unsigned char> drawing, std::string program)
-        : m_role(role), m_pid(pid), m_fd(fd), m_drawing(std::move(drawing)), m_program(std::move(program))
+    RendererProcess(Role role, const RendererLaunch::Started& started, int fd, std::shared_ptr<unsigned char> drawing,
+                    std::string program)
+        : m_role(role), m_pid(started.pid), m_pidfd(started.pidfd), m_child(started.child), m_fd(fd),
+          m_drawing(std::move(drawing)), m_program(std::move(program))
     {
     }
     // Off the main thread.
@@ -66,6 +70,8 @@ private:
 
     Role m_role;
     pid_t m_pid;
+    int m_pidfd;  // signals and watches the very process, whoever reaps it
+    bool m_child; // the application's to reap (else the starter's)
     int m_fd;
     std::shared_ptr<unsigned char> m_drawing;
     std::string m_program; // an idle renderer of another program than programPath() is not used
