@@ -80,7 +80,6 @@ TEST_F(RendererStarterTest, ARendererStartsAfterTheStarterEnded)
     ASSERT_GT(starter, 0);
     ASSERT_EQ(kill(starter, SIGKILL), 0);
     // Its renderers end with it.
-    EXPECT_TRUE(waitFor([&] { return parentOf(spare->pid()) == 0 || parentOf(spare->pid()) != starter; }));
     EXPECT_TRUE(waitFor([&] { return parentOf(spare->pid()) == 0; })) << "a renderer outlived its starter";
     RendererProcess::giveBack(std::move(spare));
 
