@@ -175,6 +175,8 @@ int main(int argc, char** argv)
         // Only the control socket is held: no drawing area.
         RendererConfinement::closeDescriptorsAbove(kSocket);
         prepareForPages();
+        // A page of text laid out and drawn once: the faces and glyphs it loads are then shared by
+        // every renderer forked after, which would each load them again for its first page.
         PageRenderer::renderOnce("<p>出行保障 Travel <b>保险条款 ¥128.00</b></p><h3>投保须知</h3><small>第1条</small>",
                                  "about:blank");
         return RendererStarter::serve(kSocket, [](bool forkedScripts) { return render(forkedScripts, true); });

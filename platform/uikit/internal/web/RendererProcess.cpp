@@ -4,9 +4,9 @@
 #include "LazyLibrary.h"
 #include "NSLog.h"
 #include "RendererLaunch.h"
+#include "ProcessDescriptor.h"
 #include "RendererMessage.h"
 
-#include "ProcessDescriptor.h"
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
