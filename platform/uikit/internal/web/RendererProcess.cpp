@@ -3,8 +3,8 @@
 #include "Dispatch.h"
 #include "LazyLibrary.h"
 #include "NSLog.h"
-#include "RendererLaunch.h"
 #include "ProcessDescriptor.h"
+#include "RendererLaunch.h"
 #include "RendererMessage.h"
 
 #include <cerrno>
