@@ -12,6 +12,7 @@
 #include "PaymentProvider.h"
 #include "PaymentSigning.h"
 #include "PaymentStore.h"
+#include "SandboxJSONText.h"
 #include "SandboxPurchaseRules.h"
 #include "SandboxServer.h"
 #include "SandboxText.h"
@@ -103,7 +104,7 @@ std::optional<PolicyState> stateOf(const json& order)
 // What a trade was signed for: any change to the order after signing shows as another digest.
 std::string orderDigest(const json& order)
 {
-    return md5Hex(order.dump());
+    return md5Hex(sandboxJSONText(order));
 }
 
 std::string merchant(SandboxState& state, const char* key)

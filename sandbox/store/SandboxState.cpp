@@ -2,6 +2,7 @@
 
 #include "Digest.h"
 #include "SandboxCommitter.h"
+#include "SandboxJSONText.h"
 
 #include <algorithm>
 #include <atomic>
@@ -27,9 +28,10 @@ void replaceAll(std::string& text, const std::string& from, const std::string& t
         text.replace(at, from.size(), to);
 }
 
+// Made in the thread's kept buffer and copied once, at its length.
 std::string rowText(const nlohmann::json& body)
 {
-    return body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return sandboxJSONText(body, nlohmann::json::error_handler_t::replace);
 }
 
 } // namespace
