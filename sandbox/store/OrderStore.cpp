@@ -503,7 +503,7 @@ void OrderStore::complete(json& order)
         order[key] = sandboxText(order, key).substr(0, 10);
     if (const json* product = m_state.store<CatalogueStore>().product(sandboxText(order, "productId"))) {
         fillProduct(order, *product);
-        for (const auto& plan : product->value("productplans", json::array()))
+        for (const auto& plan : sandboxField(*product, "productplans"))
             if (sandboxText(plan, "id") == sandboxText(order, "productPlanId"))
                 order["productplan"] = planRecord(plan);
     }

@@ -104,10 +104,9 @@ void PeopleStore::rememberHolder(const std::string& userId, json holder)
     m_state.changed(kStoreName, "holders", userId);
 }
 
-std::vector<json> PeopleStore::personsOf(const std::string& userId)
+size_t PeopleStore::personCount(const std::string& userId)
 {
-    const auto& insured = peopleOf(userId).insured;
-    return {insured.begin(), insured.end()};
+    return peopleOf(userId).insured.size();
 }
 
 json* PeopleStore::person(const std::string& userId, const std::string& personId)

@@ -45,7 +45,8 @@ public:
     // Makes `holder` the user's one stored holder.
     void rememberHolder(const std::string& userId, nlohmann::json holder);
 
-    std::vector<nlohmann::json> personsOf(const std::string& userId);
+    // How many insured persons the user keeps, counted without copying them.
+    size_t personCount(const std::string& userId);
     nlohmann::json* person(const std::string& userId, const std::string& personId);
     bool hasDocument(const std::string& userId, const std::string& docNo);
     // The user's insured person with this certificate number, if any.

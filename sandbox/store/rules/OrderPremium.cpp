@@ -159,7 +159,7 @@ std::variant<std::vector<PremiumUnits>, std::string> exactPremiums(const json& p
     if (!count)
         return "购买份数不正确";
     const long long days = (*end - *start).count() + 1;
-    const json tiers = plan.value("timecosts", json::array());
+    const json& tiers = sandboxField(plan, "timecosts");
     const json rules = ageRules(plan);
     const json* tier = nullptr;
     for (const auto& candidate : tiers)
