@@ -597,7 +597,9 @@ const json& OrderStore::add(json order)
     const std::string userId = sandboxText(order, "userId");
     // Newest first, as the lists show them.
     json& list = userOrders(userId).list;
-    list.insert(list.begin(), std::move(order));
+    // Moved into place: the JSON array's own insert copies the record whole.
+    auto& orders = list.get_ref<json::array_t&>();
+    orders.insert(orders.begin(), std::move(order));
     index(list.front(), userId);
     return *changing(&list.front());
 }
