@@ -286,7 +286,7 @@ std::vector<json> orderPersons(SandboxState& state, const std::string& userId, c
     if (!ids.is_array())
         return persons;
     for (const auto& id : ids)
-        if (const json* person = state.store<PeopleStore>().person(userId, sandboxText(id)))
+        if (const json* person = state.store<PeopleStore>().insuredPerson(userId, sandboxText(id)))
             persons.push_back(*person);
     return persons;
 }

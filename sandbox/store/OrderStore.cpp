@@ -526,7 +526,7 @@ void OrderStore::complete(json& order)
     const json ids = JSONParsing::parse(sandboxText(order, "policyUserIdJson"));
     if (ids.is_array())
         for (const auto& id : ids)
-            if (const json* person = m_state.store<PeopleStore>().person(
+            if (const json* person = m_state.store<PeopleStore>().insuredPerson(
                     sandboxText(order, "userId"), id.is_string() ? id.get<std::string>() : id.dump())) {
                 order["users"].push_back(insuredRecord(m_state, *person, PolicyState::Unpaid, "", ""));
                 persons.push_back(*person);

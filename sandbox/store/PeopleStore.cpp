@@ -111,9 +111,16 @@ size_t PeopleStore::personCount(const std::string& userId)
 
 json* PeopleStore::person(const std::string& userId, const std::string& personId)
 {
-    for (auto& person : peopleOf(userId).insured)
+    // The store's own record, held as a non-const one.
+    const json* found = insuredPerson(userId, personId);
+    return found ? changing(const_cast<json*>(found)) : nullptr;
+}
+
+const json* PeopleStore::insuredPerson(const std::string& userId, const std::string& personId)
+{
+    for (const auto& person : peopleOf(userId).insured)
         if (sandboxKeyIs(person, "id", personId))
-            return changing(&person);
+            return &person;
     return nullptr;
 }
 

@@ -47,7 +47,10 @@ public:
 
     // How many insured persons the user keeps, counted without copying them.
     size_t personCount(const std::string& userId);
+    // An insured person handed out for change: its row is compared at the commit.
     nlohmann::json* person(const std::string& userId, const std::string& personId);
+    // An insured person only looked at: nothing is marked, so the commit neither writes nor compares it.
+    const nlohmann::json* insuredPerson(const std::string& userId, const std::string& personId);
     bool hasDocument(const std::string& userId, const std::string& docNo);
     // The user's insured person with this certificate number, if any.
     nlohmann::json* personWithDocument(const std::string& userId, const std::string& docNo);
