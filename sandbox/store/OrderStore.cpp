@@ -752,16 +752,6 @@ void OrderStore::eachRow(const std::string& table, const SandboxRowVisitor& visi
         }
 }
 
-std::optional<json> OrderStore::row(const std::string& table, const std::string& key) const
-{
-    std::optional<json> found;
-    lookAtRow(table, key, [&](const json* body) {
-        if (body)
-            found = *body;
-    });
-    return found;
-}
-
 void OrderStore::lookAtRow(const std::string& table, const std::string& key, const SandboxRowLook& look) const
 {
     if (table == "samples") {

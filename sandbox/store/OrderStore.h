@@ -35,7 +35,6 @@ public:
                 {"policies", "userId", {"policyNo"}, false, true}};
     }
     void eachRow(const std::string& table, const SandboxRowVisitor& visit) const;
-    std::optional<nlohmann::json> row(const std::string& table, const std::string& key) const;
     // The row handed to `look` where it is held (a policy's small row made for it).
     void lookAtRow(const std::string& table, const std::string& key, const SandboxRowLook& look) const;
     void loadRow(const std::string& table, const std::string& key, const nlohmann::json& body);

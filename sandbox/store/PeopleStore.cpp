@@ -190,17 +190,17 @@ void PeopleStore::eachRow(const std::string& table, const SandboxRowVisitor& vis
     }
 }
 
-std::optional<json> PeopleStore::row(const std::string& table, const std::string& key) const
+void PeopleStore::lookAtRow(const std::string& table, const std::string& key, const SandboxRowLook& look) const
 {
     if (table == "holders") {
         const auto own = m_people.find(key);
-        return own == m_people.end() ? std::nullopt : own->second.holder;
+        return look(own == m_people.end() || !own->second.holder ? nullptr : &*own->second.holder);
     }
     const auto user = m_userOfPerson.find(key);
     if (user == m_userOfPerson.end())
-        return std::nullopt;
+        return look(nullptr);
     for (const auto& person : m_people.at(user->second).insured)
         if (sandboxKeyIs(person, "id", key))
-            return person;
-    return std::nullopt;
+            return look(&person);
+    look(nullptr);
 }

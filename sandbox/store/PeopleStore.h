@@ -30,7 +30,8 @@ public:
         return {{"holders", "", {}, true, true}, {"insured", "userid", {"docNo"}, false, true}};
     }
     void eachRow(const std::string& table, const SandboxRowVisitor& visit) const;
-    std::optional<nlohmann::json> row(const std::string& table, const std::string& key) const;
+    // The holder or insured person handed to `look` where it is held.
+    void lookAtRow(const std::string& table, const std::string& key, const SandboxRowLook& look) const;
 
     // Drops the user's people from memory; they are read again when next needed.
     void forgetRowsOf(const std::string& table, const std::string& userId);
