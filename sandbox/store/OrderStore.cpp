@@ -8,6 +8,7 @@
 #include "PolicyLinks.h"
 #include "RecordStore.h"
 #include "SandboxClock.h"
+#include "SandboxJSONText.h"
 #include "SandboxPurchaseRules.h"
 #include "SandboxState.h"
 #include "SandboxText.h"
@@ -245,7 +246,9 @@ json* OrderStore::changing(json* order)
 {
     if (!order)
         return order;
-    m_state.changed(kStoreName, "orders", sandboxText(*order, "policyNo"));
+    const std::string number = sandboxText(*order, "policyNo");
+    m_digests.erase(number);
+    m_state.changed(kStoreName, "orders", number);
     if (const auto users = order->find("users"); users != order->end() && users->is_array())
         for (const auto& person : *users)
             if (const std::string epolicyno = sandboxText(person, "epolicyno"); !epolicyno.empty())
@@ -275,6 +278,7 @@ void OrderStore::forgetRowsOf(const std::string&, const std::string& userId)
 
 void OrderStore::unindex(const json& order)
 {
+    m_digests.erase(sandboxText(order, "policyNo"));
     m_ownerOf.erase(sandboxText(order, "policyNo"));
     if (const auto users = order.find("users"); users != order.end() && users->is_array())
         for (const auto& person : *users)
@@ -554,6 +558,16 @@ json* OrderStore::located(const std::string& policyNo)
         if (sandboxKeyIs(order, "policyNo", policyNo))
             return &order;
     return nullptr;
+}
+
+std::string OrderStore::digestOf(const json& order)
+{
+    const std::string number = sandboxText(order, "policyNo");
+    if (const auto kept = m_digests.find(number); kept != m_digests.end())
+        return kept->second;
+    std::string digest = sandboxJSONDigest(order);
+    m_digests.emplace(number, digest);
+    return digest;
 }
 
 json* OrderStore::find(const std::string& policyNo)

@@ -1,5 +1,7 @@
 #include "SandboxJSONText.h"
 
+#include "Digest.h"
+
 namespace {
 
 // A buffer grown past this (a text far longer than a record's) gives its room back at the next call.
@@ -18,4 +20,9 @@ const std::string& sandboxJSONText(const nlohmann::json& value, nlohmann::json::
     nlohmann::detail::serializer<nlohmann::json> writer(nlohmann::detail::output_adapter<char>(text), ' ', onInvalid);
     writer.dump(value, false, false, 0);
     return text;
+}
+
+std::string sandboxJSONDigest(const nlohmann::json& value)
+{
+    return md5Hex(sandboxJSONText(value));
 }

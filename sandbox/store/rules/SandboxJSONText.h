@@ -10,3 +10,7 @@
 // its text is made for a digest or a row. The text stays valid until the thread's next call.
 const std::string& sandboxJSONText(const nlohmann::json& value,
                                    nlohmann::json::error_handler_t onInvalid = nlohmann::json::error_handler_t::strict);
+
+// The MD5 (in hex) of a record's text as dump() writes it: what a payment is signed for. Throws as
+// dump() does for a text that is not UTF-8.
+std::string sandboxJSONDigest(const nlohmann::json& value);
