@@ -302,9 +302,9 @@ OrderStore::UserOrders& OrderStore::userOrders(const std::string& userId)
     if (found == m_byUser.end()) {
         // Oldest first in the file; the list keeps them newest first.
         json list = json::array();
-        m_state.readRowsOf(kStoreName, "orders", userId, [&](const std::string& key, const json& body) {
+        m_state.readRowsOf(kStoreName, "orders", userId, [&](const std::string& key, json&& body) {
             checkRow(key, body, userId);
-            list.push_back(body);
+            list.push_back(std::move(body));
         });
         // Its electronic policies' rows too: a change of them is then compared with what the file
         // holds in memory, not read from the file while the state is held.

@@ -51,9 +51,9 @@ PeopleStore::UserPeople& PeopleStore::peopleOf(const std::string& userId)
         return found->second;
     std::vector<std::pair<std::string, json>> rows;
     for (const char* table : {"holders", "insured"})
-        m_state.readRowsOf(kStoreName, table, userId, [&](const std::string& key, const json& body) {
+        m_state.readRowsOf(kStoreName, table, userId, [&](const std::string& key, json&& body) {
             checkRow(table, key, body, userId);
-            rows.emplace_back(table, body);
+            rows.emplace_back(table, std::move(body));
         });
     UserPeople& own = m_people[userId];
     for (auto& [table, body] : rows)

@@ -81,7 +81,7 @@ public:
     // attached file, oldest first; none without one. A row that cannot be read throws
     // SandboxStoreError with its table and key named.
     void readRowsOf(const std::string& store, const std::string& table, const std::string& user,
-                    const SandboxRowVisitor& each);
+                    const SandboxRowTaker& each);
     // Reads the rows of one user in a store's table read on use into the store (its loadRow), once,
     // when that user's rows of it are first needed: again only after the user's records were let go
     // of (see below). Nothing without a store file. A row that cannot be read throws SandboxStoreError
