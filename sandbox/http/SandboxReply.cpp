@@ -1,5 +1,7 @@
 #include "SandboxReply.h"
 
+#include "SandboxJSONText.h"
+
 SandboxReply SandboxReply::ok(nlohmann::json msg, std::string message)
 {
     SandboxReply reply;
@@ -31,7 +33,7 @@ SandboxReply SandboxReply::failure(std::string code, std::string message, nlohma
 
 std::string SandboxReply::envelopeText(const nlohmann::json& envelope)
 {
-    return envelope.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return sandboxJSONText(envelope, nlohmann::json::error_handler_t::replace);
 }
 
 std::string SandboxReply::body() &&

@@ -271,7 +271,7 @@ SandboxReply addInsured(const SandboxRequest& request, SandboxState& state)
             return SandboxReply::failure("1", "该证件号码的被保险人已存在");
         return savePerson(request, state, *known);
     }
-    if (people(state).personsOf(userId).size() >= SandboxLimits::kMostRecordsPerUser)
+    if (people(state).personCount(userId) >= SandboxLimits::kMostRecordsPerUser)
         return SandboxReply::failure("1", SandboxLimits::kTooManyRecordsText);
     json person = json::object();
     copyPersonFields(request, person);

@@ -140,7 +140,7 @@ json orderPassenger(SandboxState& state, const std::string& userId, const std::s
         for (const char* key : {"name", "cardno", "cardtype", "cardname", "birthday"})
             passenger[key] = sandboxText(*traveller, key);
         identityCard = sandboxText(*traveller, "cardtype") == "1";
-    } else if (const json* person = state.store<PeopleStore>().person(userId, personId)) {
+    } else if (const json* person = state.store<PeopleStore>().insuredPerson(userId, personId)) {
         passenger["name"] = sandboxText(*person, "name");
         passenger["cardno"] = sandboxText(*person, "docNo");
         passenger["cardtype"] = sandboxText(*person, "docType");

@@ -286,7 +286,7 @@ std::vector<json> orderPersons(SandboxState& state, const std::string& userId, c
     if (!ids.is_array())
         return persons;
     for (const auto& id : ids)
-        if (const json* person = state.store<PeopleStore>().person(userId, sandboxText(id)))
+        if (const json* person = state.store<PeopleStore>().insuredPerson(userId, sandboxText(id)))
             persons.push_back(*person);
     return persons;
 }
@@ -395,10 +395,13 @@ SandboxReply createOrder(const SandboxRequest& request, SandboxState& state)
     order["productId"] = sandboxText(*product, "id");
     order["productName"] = sandboxField(*product, "productname");
     order["status"] = OrderStates::text(PolicyState::Unpaid);
-    // The one copy of it the reply takes: the store keeps the order.
     const json& created = orders(state).add(std::move(order));
     rememberHolder(created, state, userId);
-    return SandboxReply::ok(created, "下单成功");
+    // The store keeps the order; the reply takes its text, written now: a copy of the record costs
+    // more, while the state is held, than its text.
+    SandboxReply reply = SandboxReply::ok(SandboxReply::payloadText(created));
+    reply.resultMsg = "下单成功";
+    return reply;
 }
 
 // A change is priced as a creation, from the changed values or, where the change leaves one out,

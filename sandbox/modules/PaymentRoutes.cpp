@@ -12,6 +12,7 @@
 #include "PaymentProvider.h"
 #include "PaymentSigning.h"
 #include "PaymentStore.h"
+#include "SandboxJSONText.h"
 #include "SandboxPurchaseRules.h"
 #include "SandboxServer.h"
 #include "SandboxText.h"
@@ -100,10 +101,11 @@ std::optional<PolicyState> stateOf(const json& order)
     return OrderStates::policyState(order, "state");
 }
 
-// What a trade was signed for: any change to the order after signing shows as another digest.
-std::string orderDigest(const json& order)
+// What a trade was signed for: any change to the order after signing shows as another digest. An
+// insurance order's is kept by its store until the order is next handed out for change.
+std::string orderDigest(SandboxState& state, bool trip, const json& order)
 {
-    return md5Hex(order.dump());
+    return trip ? sandboxJSONDigest(order) : state.store<OrderStore>().digestOf(order);
 }
 
 std::string merchant(SandboxState& state, const char* key)
@@ -154,7 +156,7 @@ SandboxReply signPayment(const SandboxRequest& request, SandboxState& state, con
         if (auto refusal = SandboxPurchaseRules::refusalFor(state, request.userId, ""))
             return SandboxReply::failure("702", *refusal);
         total = *price;
-        digests[numbers->front()] = orderDigest(*order);
+        digests[numbers->front()] = orderDigest(state, true, *order);
     }
     for (const auto& number : trip ? std::vector<std::string>() : *numbers) {
         const json* order = orderNumbered(state, request, number);
@@ -175,7 +177,7 @@ SandboxReply signPayment(const SandboxRequest& request, SandboxState& state, con
         if (!cents)
             return SandboxReply::failure("702", "订单" + number + "金额异常");
         total += *cents;
-        digests[number] = orderDigest(*order);
+        digests[number] = orderDigest(state, false, *order);
     }
     if (total != *price)
         return SandboxReply::failure("702", "支付金额与订单金额不符");
@@ -245,7 +247,7 @@ bool settle(SandboxState& state, json& payment)
         const json* order =
             trip ? state.store<FlightOrderStore>().find(number) : state.store<OrderStore>().order(number);
         const bool unpaid = order && (trip ? tripOrderUnpaid(*order) : stateOf(*order) == PolicyState::Unpaid);
-        if (!unpaid || orderDigest(*order) != digest.get<std::string>())
+        if (!unpaid || orderDigest(state, trip, *order) != digest.get<std::string>())
             return false;
     }
     payment["paid"] = true;

@@ -8,6 +8,7 @@
 #include "PolicyLinks.h"
 #include "RecordStore.h"
 #include "SandboxClock.h"
+#include "SandboxJSONText.h"
 #include "SandboxPurchaseRules.h"
 #include "SandboxState.h"
 #include "SandboxText.h"
@@ -245,7 +246,9 @@ json* OrderStore::changing(json* order)
 {
     if (!order)
         return order;
-    m_state.changed(kStoreName, "orders", sandboxText(*order, "policyNo"));
+    const std::string number = sandboxText(*order, "policyNo");
+    m_digests.erase(number);
+    m_state.changed(kStoreName, "orders", number);
     if (const auto users = order->find("users"); users != order->end() && users->is_array())
         for (const auto& person : *users)
             if (const std::string epolicyno = sandboxText(person, "epolicyno"); !epolicyno.empty())
@@ -275,6 +278,7 @@ void OrderStore::forgetRowsOf(const std::string&, const std::string& userId)
 
 void OrderStore::unindex(const json& order)
 {
+    m_digests.erase(sandboxText(order, "policyNo"));
     m_ownerOf.erase(sandboxText(order, "policyNo"));
     if (const auto users = order.find("users"); users != order.end() && users->is_array())
         for (const auto& person : *users)
@@ -298,9 +302,9 @@ OrderStore::UserOrders& OrderStore::userOrders(const std::string& userId)
     if (found == m_byUser.end()) {
         // Oldest first in the file; the list keeps them newest first.
         json list = json::array();
-        m_state.readRowsOf(kStoreName, "orders", userId, [&](const std::string& key, const json& body) {
+        m_state.readRowsOf(kStoreName, "orders", userId, [&](const std::string& key, json&& body) {
             checkRow(key, body, userId);
-            list.push_back(body);
+            list.push_back(std::move(body));
         });
         // Its electronic policies' rows too: a change of them is then compared with what the file
         // holds in memory, not read from the file while the state is held.
@@ -503,7 +507,7 @@ void OrderStore::complete(json& order)
         order[key] = sandboxText(order, key).substr(0, 10);
     if (const json* product = m_state.store<CatalogueStore>().product(sandboxText(order, "productId"))) {
         fillProduct(order, *product);
-        for (const auto& plan : product->value("productplans", json::array()))
+        for (const auto& plan : sandboxField(*product, "productplans"))
             if (sandboxText(plan, "id") == sandboxText(order, "productPlanId"))
                 order["productplan"] = planRecord(plan);
     }
@@ -526,7 +530,7 @@ void OrderStore::complete(json& order)
     const json ids = JSONParsing::parse(sandboxText(order, "policyUserIdJson"));
     if (ids.is_array())
         for (const auto& id : ids)
-            if (const json* person = m_state.store<PeopleStore>().person(
+            if (const json* person = m_state.store<PeopleStore>().insuredPerson(
                     sandboxText(order, "userId"), id.is_string() ? id.get<std::string>() : id.dump())) {
                 order["users"].push_back(insuredRecord(m_state, *person, PolicyState::Unpaid, "", ""));
                 persons.push_back(*person);
@@ -554,6 +558,16 @@ json* OrderStore::located(const std::string& policyNo)
         if (sandboxKeyIs(order, "policyNo", policyNo))
             return &order;
     return nullptr;
+}
+
+std::string OrderStore::digestOf(const json& order)
+{
+    const std::string number = sandboxText(order, "policyNo");
+    if (const auto kept = m_digests.find(number); kept != m_digests.end())
+        return kept->second;
+    std::string digest = sandboxJSONDigest(order);
+    m_digests.emplace(number, digest);
+    return digest;
 }
 
 json* OrderStore::find(const std::string& policyNo)
@@ -597,7 +611,9 @@ const json& OrderStore::add(json order)
     const std::string userId = sandboxText(order, "userId");
     // Newest first, as the lists show them.
     json& list = userOrders(userId).list;
-    list.insert(list.begin(), std::move(order));
+    // Moved into place: the JSON array's own insert copies the record whole.
+    auto& orders = list.get_ref<json::array_t&>();
+    orders.insert(orders.begin(), std::move(order));
     index(list.front(), userId);
     return *changing(&list.front());
 }
@@ -748,16 +764,6 @@ void OrderStore::eachRow(const std::string& table, const SandboxRowVisitor& visi
                     if (const std::string epolicyno = sandboxText(person, "epolicyno"); !epolicyno.empty())
                         visit(epolicyno, {{"policyNo", sandboxText(*it, "policyNo")}, {"userId", userId}});
         }
-}
-
-std::optional<json> OrderStore::row(const std::string& table, const std::string& key) const
-{
-    std::optional<json> found;
-    lookAtRow(table, key, [&](const json* body) {
-        if (body)
-            found = *body;
-    });
-    return found;
 }
 
 void OrderStore::lookAtRow(const std::string& table, const std::string& key, const SandboxRowLook& look) const

@@ -35,7 +35,6 @@ public:
                 {"policies", "userId", {"policyNo"}, false, true}};
     }
     void eachRow(const std::string& table, const SandboxRowVisitor& visit) const;
-    std::optional<nlohmann::json> row(const std::string& table, const std::string& key) const;
     // The row handed to `look` where it is held (a policy's small row made for it).
     void lookAtRow(const std::string& table, const std::string& key, const SandboxRowLook& look) const;
     void loadRow(const std::string& table, const std::string& key, const nlohmann::json& body);
@@ -62,6 +61,9 @@ public:
     nlohmann::json* find(const std::string& policyNo);
     // The order of that number, to be read only: nothing of it is marked as changed.
     const nlohmann::json* order(const std::string& policyNo);
+    // The digest of one of its orders' text (sandboxJSONDigest: what a payment is signed for), kept
+    // until the order is next handed out for change or let go of.
+    std::string digestOf(const nlohmann::json& order);
     // The order and insured person of an electronic policy number.
     std::optional<std::pair<const nlohmann::json*, const nlohmann::json*>> findPolicy(const std::string& epolicyno);
 
@@ -117,5 +119,6 @@ private:
     std::map<std::string, UserOrders> m_byUser;              // the users whose rows were read
     std::unordered_map<std::string, std::string> m_ownerOf;  // an order's number to its user
     std::unordered_map<std::string, std::string> m_policyOf; // an electronic policy number to its order's
+    std::unordered_map<std::string, std::string> m_digests;  // an order's number to its text's digest
     std::optional<Samples> m_samples;
 };

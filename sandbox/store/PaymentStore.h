@@ -36,10 +36,11 @@ public:
             for (const auto& payment : own)
                 visit(sandboxText(payment, "tradeNo"), payment);
     }
-    std::optional<json> row(const std::string&, const std::string& key) const
+    // The payment handed to `look` where it is held.
+    void lookAtRow(const std::string&, const std::string& key, const SandboxRowLook& look) const
     {
         const auto trade = m_trades.find(key);
-        return trade == m_trades.end() ? std::nullopt : std::optional<json>(*trade->second.payment);
+        look(trade == m_trades.end() ? nullptr : trade->second.payment);
     }
 
     // Drops the user's payments from memory; they are read again when next needed.

@@ -51,9 +51,9 @@ PeopleStore::UserPeople& PeopleStore::peopleOf(const std::string& userId)
         return found->second;
     std::vector<std::pair<std::string, json>> rows;
     for (const char* table : {"holders", "insured"})
-        m_state.readRowsOf(kStoreName, table, userId, [&](const std::string& key, const json& body) {
+        m_state.readRowsOf(kStoreName, table, userId, [&](const std::string& key, json&& body) {
             checkRow(table, key, body, userId);
-            rows.emplace_back(table, body);
+            rows.emplace_back(table, std::move(body));
         });
     UserPeople& own = m_people[userId];
     for (auto& [table, body] : rows)
@@ -104,17 +104,23 @@ void PeopleStore::rememberHolder(const std::string& userId, json holder)
     m_state.changed(kStoreName, "holders", userId);
 }
 
-std::vector<json> PeopleStore::personsOf(const std::string& userId)
+size_t PeopleStore::personCount(const std::string& userId)
 {
-    const auto& insured = peopleOf(userId).insured;
-    return {insured.begin(), insured.end()};
+    return peopleOf(userId).insured.size();
 }
 
 json* PeopleStore::person(const std::string& userId, const std::string& personId)
 {
-    for (auto& person : peopleOf(userId).insured)
+    // The store's own record, held as a non-const one.
+    const json* found = insuredPerson(userId, personId);
+    return found ? changing(const_cast<json*>(found)) : nullptr;
+}
+
+const json* PeopleStore::insuredPerson(const std::string& userId, const std::string& personId)
+{
+    for (const auto& person : peopleOf(userId).insured)
         if (sandboxKeyIs(person, "id", personId))
-            return changing(&person);
+            return &person;
     return nullptr;
 }
 
@@ -184,17 +190,17 @@ void PeopleStore::eachRow(const std::string& table, const SandboxRowVisitor& vis
     }
 }
 
-std::optional<json> PeopleStore::row(const std::string& table, const std::string& key) const
+void PeopleStore::lookAtRow(const std::string& table, const std::string& key, const SandboxRowLook& look) const
 {
     if (table == "holders") {
         const auto own = m_people.find(key);
-        return own == m_people.end() ? std::nullopt : own->second.holder;
+        return look(own == m_people.end() || !own->second.holder ? nullptr : &*own->second.holder);
     }
     const auto user = m_userOfPerson.find(key);
     if (user == m_userOfPerson.end())
-        return std::nullopt;
+        return look(nullptr);
     for (const auto& person : m_people.at(user->second).insured)
         if (sandboxKeyIs(person, "id", key))
-            return person;
-    return std::nullopt;
+            return look(&person);
+    look(nullptr);
 }

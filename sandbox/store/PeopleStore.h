@@ -30,7 +30,8 @@ public:
         return {{"holders", "", {}, true, true}, {"insured", "userid", {"docNo"}, false, true}};
     }
     void eachRow(const std::string& table, const SandboxRowVisitor& visit) const;
-    std::optional<nlohmann::json> row(const std::string& table, const std::string& key) const;
+    // The holder or insured person handed to `look` where it is held.
+    void lookAtRow(const std::string& table, const std::string& key, const SandboxRowLook& look) const;
 
     // Drops the user's people from memory; they are read again when next needed.
     void forgetRowsOf(const std::string& table, const std::string& userId);
@@ -45,8 +46,12 @@ public:
     // Makes `holder` the user's one stored holder.
     void rememberHolder(const std::string& userId, nlohmann::json holder);
 
-    std::vector<nlohmann::json> personsOf(const std::string& userId);
+    // How many insured persons the user keeps, counted without copying them.
+    size_t personCount(const std::string& userId);
+    // An insured person handed out for change: its row is compared at the commit.
     nlohmann::json* person(const std::string& userId, const std::string& personId);
+    // An insured person only looked at: nothing is marked, so the commit neither writes nor compares it.
+    const nlohmann::json* insuredPerson(const std::string& userId, const std::string& personId);
     bool hasDocument(const std::string& userId, const std::string& docNo);
     // The user's insured person with this certificate number, if any.
     nlohmann::json* personWithDocument(const std::string& userId, const std::string& docNo);

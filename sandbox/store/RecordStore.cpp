@@ -386,22 +386,21 @@ void RecordStore::eachRow(const std::string& table, const SandboxRowVisitor& vis
             visit(userId, {{"points", points}});
 }
 
-std::optional<json> RecordStore::row(const std::string& table, const std::string& key) const
+void RecordStore::lookAtRow(const std::string& table, const std::string& key, const SandboxRowLook& look) const
 {
-    if (const RecordRows* records = recordsOf(table)) {
-        const json* found = records->find(key);
-        return found ? std::optional<json>(*found) : std::nullopt;
-    }
+    if (const RecordRows* records = recordsOf(table))
+        return look(records->find(key));
+    std::optional<json> made;
     if (table == "earnings") {
-        const auto found = m_earnings.find(key);
-        return found == m_earnings.end() ? std::nullopt : std::optional(earningRow(found->second));
+        if (const auto found = m_earnings.find(key); found != m_earnings.end())
+            made = earningRow(found->second);
+    } else if (table == "paidAt") {
+        if (const auto found = m_paidAt.find(key); found != m_paidAt.end())
+            made = json{{"at", found->second}};
+    } else if (const auto found = m_owed.find(key); found != m_owed.end()) {
+        made = json{{"points", found->second}};
     }
-    if (table == "paidAt") {
-        const auto found = m_paidAt.find(key);
-        return found == m_paidAt.end() ? std::nullopt : std::optional<json>(json{{"at", found->second}});
-    }
-    const auto found = m_owed.find(key);
-    return found == m_owed.end() ? std::nullopt : std::optional<json>(json{{"points", found->second}});
+    look(made ? &*made : nullptr);
 }
 
 void RecordStore::loadRow(const std::string& table, const std::string& key, json body)

@@ -32,7 +32,9 @@ public:
     static constexpr const char* kStoreName = "records";
     static std::vector<SandboxTable> tables();
     void eachRow(const std::string& table, const SandboxRowVisitor& visit) const;
-    std::optional<nlohmann::json> row(const std::string& table, const std::string& key) const;
+    // The row handed to `look`: a record where it is held, an earning's, payment day's or debt's
+    // small row made for it.
+    void lookAtRow(const std::string& table, const std::string& key, const SandboxRowLook& look) const;
     void loadRow(const std::string& table, const std::string& key, nlohmann::json body);
     void forgetRowsOf(const std::string& table, const std::string& userId);
 

@@ -37,6 +37,8 @@ inline std::string sandboxColumnText(const nlohmann::json& body, const std::stri
 
 // Called with each row of a table: its key and body.
 using SandboxRowVisitor = std::function<void(const std::string& key, const nlohmann::json& body)>;
+// Called with each row read from the store file, its body the caller's to keep (moved, not copied).
+using SandboxRowTaker = std::function<void(const std::string& key, nlohmann::json&& body)>;
 
 // Called with a row's body as the store holds it, or null when it has none.
 using SandboxRowLook = std::function<void(const nlohmann::json* body)>;

@@ -16,11 +16,11 @@ void SandboxSessions::readSessionsOf(const std::string& userId)
     // Taken in only once every row of the user is read: a row that cannot be read fails each request
     // of the user, never half of the user's sessions.
     std::vector<std::pair<std::string, nlohmann::json>> rows;
-    m_state.readRowsOf(kStoreName, "sessions", userId, [&](const std::string& key, const nlohmann::json& body) {
+    m_state.readRowsOf(kStoreName, "sessions", userId, [&](const std::string& key, nlohmann::json&& body) {
         checkRow(body);
         if (body.at("userId") != userId)
             throw std::runtime_error("a session is kept under its own user, with its last use");
-        rows.emplace_back(key, body);
+        rows.emplace_back(key, std::move(body));
     });
     for (const auto& [key, body] : rows)
         loadRow("sessions", key, body);

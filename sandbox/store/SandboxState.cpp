@@ -2,6 +2,7 @@
 
 #include "Digest.h"
 #include "SandboxCommitter.h"
+#include "SandboxJSONText.h"
 
 #include <algorithm>
 #include <atomic>
@@ -27,9 +28,10 @@ void replaceAll(std::string& text, const std::string& from, const std::string& t
         text.replace(at, from.size(), to);
 }
 
+// Made in the thread's kept buffer and copied once, at its length.
 std::string rowText(const nlohmann::json& body)
 {
-    return body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return sandboxJSONText(body, nlohmann::json::error_handler_t::replace);
 }
 
 } // namespace
@@ -134,7 +136,7 @@ void SandboxState::attach(std::shared_ptr<SandboxStoreFile> file, const std::str
 }
 
 void SandboxState::readRowsOf(const std::string& store, const std::string& table, const std::string& user,
-                              const SandboxRowVisitor& each)
+                              const SandboxRowTaker& each)
 {
     if (!m_file)
         return;
@@ -173,9 +175,8 @@ void SandboxState::readUserRows(const std::string& store, const std::string& tab
         return;
     Slot& into = *slot->second;
     try {
-        readRowsOf(store, table, user, [&](const std::string& key, const nlohmann::json& body) {
-            into.loadRow(table, key, nlohmann::json(body));
-        });
+        readRowsOf(store, table, user,
+                   [&](const std::string& key, nlohmann::json&& body) { into.loadRow(table, key, std::move(body)); });
     } catch (...) {
         // All of the table's rows of the user or none: the request that reads it again reads all.
         if (into.forgetRows)

@@ -81,7 +81,7 @@ public:
     // attached file, oldest first; none without one. A row that cannot be read throws
     // SandboxStoreError with its table and key named.
     void readRowsOf(const std::string& store, const std::string& table, const std::string& user,
-                    const SandboxRowVisitor& each);
+                    const SandboxRowTaker& each);
     // Reads the rows of one user in a store's table read on use into the store (its loadRow), once,
     // when that user's rows of it are first needed: again only after the user's records were let go
     // of (see below). Nothing without a store file. A row that cannot be read throws SandboxStoreError
@@ -208,7 +208,8 @@ private:
         std::function<void(const std::string&, const SandboxRowVisitor&)> each;
         std::function<std::optional<nlohmann::json>(const std::string&, const std::string&)> row;
         // The same row handed to a look where it is held, not copied, for the commit's row texts;
-        // empty where the store has no such look (row() is then used).
+        // empty where the store has no such look (row() is then used). A store with a look needs no
+        // row(): its row is copied from the look.
         std::function<void(const std::string&, const std::string&, const SandboxRowLook&)> look;
         // A row read, handed over: a store that keeps the body as it is may take it by value.
         std::function<void(const std::string&, const std::string&, nlohmann::json&&)> loadRow;
@@ -242,11 +243,24 @@ private:
         if constexpr (kRows) {
             slot.tables = Store::tables();
             slot.each = [raw](const std::string& table, const SandboxRowVisitor& visit) { raw->eachRow(table, visit); };
-            slot.row = [raw](const std::string& table, const std::string& rowKey) { return raw->row(table, rowKey); };
-            if constexpr (requires { raw->lookAtRow(std::string(), std::string(), SandboxRowLook()); })
+            if constexpr (requires { raw->lookAtRow(std::string(), std::string(), SandboxRowLook()); }) {
                 slot.look = [raw](const std::string& table, const std::string& rowKey, const SandboxRowLook& look) {
                     raw->lookAtRow(table, rowKey, look);
                 };
+                // A row asked for whole is a copy of what it hands to a look.
+                slot.row = [raw](const std::string& table, const std::string& rowKey) {
+                    std::optional<nlohmann::json> found;
+                    raw->lookAtRow(table, rowKey, [&](const nlohmann::json* body) {
+                        if (body)
+                            found = *body;
+                    });
+                    return found;
+                };
+            } else {
+                slot.row = [raw](const std::string& table, const std::string& rowKey) {
+                    return raw->row(table, rowKey);
+                };
+            }
             // A store whose tables are all read on use reads its rows itself, and takes none at the start.
             if constexpr (requires { raw->loadRow(std::string(), std::string(), nlohmann::json()); })
                 slot.loadRow = [raw](const std::string& table, const std::string& rowKey, nlohmann::json&& body) {

@@ -56,4 +56,34 @@ TEST(SandboxPremiumTest, AFeeMoneyCannotBeIsNoPrice)
             << fee;
 }
 
+// Each plan is priced by its own age rules, given as text or as JSON, however many plans were
+// priced before it on the same thread.
+TEST(SandboxPremiumTest, EachPlanIsPricedByItsOwnAgeRules)
+{
+    const std::vector<json> child = {json{{"birthDate", "2020-06-01"}}};
+    constexpr int kPlans = 300;
+    for (int round = 0; round < 2; ++round)
+        for (int p = 0; p < kPlans; ++p) {
+            // A ratio of (100 + p) / 100 on a fee of 1.88: the premium in cents, rounded half up.
+            json rule = {
+                {"minAge", "0"},
+                {"minAgeUnitd", "y"},
+                {"minAgeIncluded", "1"},
+                {"maxAge", "17"},
+                {"maxAgeUnit", "y"},
+                {"maxAgeIncluded", "1"},
+                {"periodType", "0"},
+                {"purchaseAmount", "3"},
+                {"ratio", std::to_string(1 + p / 100) + "." + (p % 100 < 10 ? "0" : "") + std::to_string(p % 100)}};
+            json plan = {{"timecosts",
+                          json::array({{{"insurancemindays", 1}, {"insurancemaxdays", 365}, {"insurancefee", 1.88}}})}};
+            plan["agerange"] = p % 2 == 0 ? json(json::array({rule}).dump()) : json::array({rule});
+            const int cents = (188 * (100 + p) + 50) / 100;
+            const std::string premium =
+                std::to_string(cents / 100) + "." + (cents % 100 < 10 ? "0" : "") + std::to_string(cents % 100);
+            EXPECT_EQ(orderPremiumProblem(plan, child, "1", "2027-02-01", "2027-02-05", premium), "")
+                << "plan " << p << " round " << round;
+        }
+}
+
 } // namespace

@@ -118,8 +118,7 @@ TEST_F(SandboxSharesTest, AUserKeepsAtMostSoManyRecordsOfEachKind)
                             {"passportcode", ""}});
          },
          [&] {
-             return sandbox->withState(
-                 [](SandboxState& state) { return state.store<PeopleStore>().personsOf("1").size(); });
+             return sandbox->withState([](SandboxState& state) { return state.store<PeopleStore>().personCount("1"); });
          },
          [](SandboxState& state, size_t n) {
              state.store<PeopleStore>().addPerson("1", {{"name", "李四"}, {"docNo", "F" + std::to_string(n)}});

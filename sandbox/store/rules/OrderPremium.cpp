@@ -15,7 +15,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <string>
 #include <system_error>
+#include <unordered_map>
 #include <variant>
 
 namespace {
@@ -61,13 +63,25 @@ bool admits(const json& rule, std::chrono::sys_days birth, std::chrono::sys_days
     return lowOk && highOk;
 }
 
-json ageRules(const json& plan)
+// The plan's age rules: its "agerange", a list of rules or one, as JSON or as JSON's text. Read once
+// for each thread and kept by what the plan holds: every order of a plan is priced twice by them.
+// Valid until the thread's next call.
+const json& ageRules(const json& plan)
 {
-    const json& range = plan.contains("agerange") ? plan["agerange"] : json();
+    constexpr size_t kMostKept = 256;
+    thread_local std::unordered_map<std::string, json> kept;
+    const json& range = sandboxField(plan, "agerange");
+    std::string key = range.is_string() ? range.get<std::string>() : range.dump();
+    if (const auto found = kept.find(key); found != kept.end())
+        return found->second;
+    if (kept.size() >= kMostKept)
+        kept.clear();
     json rules = range.is_string() ? JSONParsing::parse(range.get<std::string>()) : range;
     if (rules.is_object())
-        return json::array({rules});
-    return rules.is_array() ? rules : json::array();
+        rules = json::array({std::move(rules)});
+    else if (!rules.is_array())
+        rules = json::array();
+    return kept.emplace(std::move(key), std::move(rules)).first->second;
 }
 
 using PremiumUnits = __int128; // 10^-9 of a yuan, or of a ratio
@@ -159,8 +173,8 @@ std::variant<std::vector<PremiumUnits>, std::string> exactPremiums(const json& p
     if (!count)
         return "购买份数不正确";
     const long long days = (*end - *start).count() + 1;
-    const json tiers = plan.value("timecosts", json::array());
-    const json rules = ageRules(plan);
+    const json& tiers = sandboxField(plan, "timecosts");
+    const json& rules = ageRules(plan);
     const json* tier = nullptr;
     for (const auto& candidate : tiers)
         if (sandboxWholeNumber(candidate.value("insurancemindays", json())) <= days &&

@@ -1,12 +1,11 @@
 #include "SandboxValidation.h"
 
-#include "TextUtils.h"
-
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
 #include <chrono>
 #include <cstdint>
+#include <regex>
 
 namespace {
 
@@ -155,10 +154,14 @@ bool isCertificateNumber(Certificate certificate, const std::string& number)
     switch (certificate) {
     case Certificate::IdentityCard:
         return identityCardBirthDate(number).has_value();
-    case Certificate::Passport:
-        return TextUtils::matchesRegex(number, "^(1[45][0-9]{7}|G[0-9]{8}|P[0-9]{7}|[SE][0-9]{7,8}|D[0-9]+)$");
-    case Certificate::HongKongMacaoPermit:
-        return TextUtils::matchesRegex(number, "^[HMhm]([0-9]{8}|[0-9]{10})$");
+    case Certificate::Passport: {
+        static const std::regex passport("^(1[45][0-9]{7}|G[0-9]{8}|P[0-9]{7}|[SE][0-9]{7,8}|D[0-9]+)$");
+        return std::regex_match(number, passport);
+    }
+    case Certificate::HongKongMacaoPermit: {
+        static const std::regex permit("^[HMhm]([0-9]{8}|[0-9]{10})$");
+        return std::regex_match(number, permit);
+    }
     }
     return false;
 }
@@ -196,7 +199,8 @@ std::optional<std::string> holderRefusal(const std::string& customType, const st
         return "投保单位名称格式不正确";
     if (docType != kCompanyCertificateType)
         return "证件类型有误";
-    if (!TextUtils::matchesRegex(docNo, "^[1-9A-GY][1239][0-9A-Z]{16}$"))
+    static const std::regex creditCode("^[1-9A-GY][1239][0-9A-Z]{16}$");
+    if (!std::regex_match(docNo, creditCode))
         return "证件号码格式不正确";
     return std::nullopt;
 }
