@@ -81,15 +81,27 @@ TEST_F(RendererStarterTest, ARendererStartsAfterTheStarterEnded)
     ASSERT_EQ(kill(starter, SIGKILL), 0);
     // Its renderers end with it.
     EXPECT_TRUE(waitFor([&] { return parentOf(spare->pid()) == 0; })) << "a renderer outlived its starter";
-    RendererProcess::giveBack(std::move(spare));
+    spare.reset();
+
+    // Idle renderers the starter forked may still be ending: the ones taken from now on come from a
+    // new starter, the application's child.
+    std::unique_ptr<RendererProcess> next;
+    for (int taken = 0; taken < 5 && !next; ++taken) {
+        next = takeSpareRenderer();
+        ASSERT_TRUE(next);
+        const pid_t parent = parentOf(next->pid());
+        if (parent == 0 || parent == starter || parentOf(parent) != getpid())
+            next.reset();
+    }
+    ASSERT_TRUE(next) << "no renderer of a new starter";
+    const pid_t newStarter = parentOf(next->pid());
+    RendererProcess::giveBack(std::move(next));
 
     auto page = WebPage::create("<p>出行保障</p>", "http://a.example/");
     page->layout(320, 480);
     ASSERT_TRUE(PageAnswers::settle(page));
     EXPECT_FALSE(page->failed());
-    const pid_t next = parentOf(page->rendererPid());
-    EXPECT_GT(next, 0);
-    EXPECT_NE(next, starter);
+    EXPECT_EQ(parentOf(page->rendererPid()), newStarter);
 }
 
 } // namespace
