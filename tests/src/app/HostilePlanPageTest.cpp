@@ -430,12 +430,12 @@ TEST_P(SlowDocumentTest, TheMainThreadIsNeverHeldForTheDocument)
         }
     }
     ASSERT_TRUE(shown) << "the document shows";
-    // With renderers started off the main thread, the longest hold in the sanitizer build is 6-32 ms
-    // alone on two cores, at most 21 ms beside two busy loops or the sandbox's tests on the same two
-    // cores, and up to 81 ms with every core of eight overloaded (the whole suite and three fuzzers):
-    // the main thread then waits for locks (the memory map's, the sanitizer's allocator's) that
-    // preempted workers hold. Blocking on the document held it for seconds.
-    EXPECT_LT(hold.longest(), 100) << "the longest hold of the main thread, in ms";
+    // With renderers started off the main thread and forked from their starter, the longest hold in
+    // the sanitizer build is 9-32 ms alone on two cores, 6-9 ms in the whole suite run two at a time
+    // on two cores, and 6-41 ms beside two other suites on the same two cores of a machine loaded to
+    // 8-10: the main thread then waits for the memory map's lock, which preempted workers hold, or
+    // for a font Pango matches in a thread of its own. Blocking on the document held it for seconds.
+    EXPECT_LT(hold.longest(), 50) << "the longest hold of the main thread, in ms";
 
     // The person goes back and taps another tab: it answers at once.
     backToRoot();
