@@ -1,5 +1,6 @@
 #include "UIWindow.h"
 
+#include "MemoryRelease.h"
 #include "UIApplication.h"
 #include "UIEvent.h"
 #include "UIGestureDelivery.h"
@@ -41,6 +42,7 @@ void UIWindow::setRootViewController(std::shared_ptr<UIViewController> controlle
             old->viewIfLoaded()->removeFromSuperview();
         if (wasShown)
             old->endAppearanceTransition();
+        MemoryRelease::afterScreenLeft();
     }
     if (!controller)
         return;

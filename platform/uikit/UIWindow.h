@@ -21,7 +21,8 @@ public:
 
     const std::shared_ptr<UIViewController>& rootViewController() const { return m_rootViewController; }
     // Replaces the root: the old root's view leaves (with what it presents), the new one's view
-    // fills the window beneath the overlays and appears when the window is visible.
+    // fills the window beneath the overlays and appears when the window is visible. The old root
+    // counts as a screen left: what only it held goes back once the loop is quiet (MemoryRelease).
     void setRootViewController(std::shared_ptr<UIViewController> controller);
 
     // Becomes the application's key window and shows itself (the root appears).

@@ -18,6 +18,7 @@
 #include "UIColor.h"
 #include "UIImage.h"
 #include "UIImageView.h"
+#include "UIViewController.h"
 #include "UIWindow.h"
 
 #include <cairo.h>
@@ -126,6 +127,27 @@ TEST_F(UIImageTest, NamedPicturesNothingShowsLetTheirPixelsGoOnceScreensHaveLeft
     EXPECT_EQ(UIImage::imageNamed("left")->pixelAt(3, 3), blue) << "decoded again from its file's bytes";
     EXPECT_EQ(UIImage::imageNamed("left")->size(), CGSizeMake(20, 10));
     EXPECT_EQ(UIImage::releaseUnusedPixels(), size_t{40 * 20 * 4}) << "decoded again, and let go again";
+}
+
+// A screen the window drops as its root (a first launch's guide pages giving way to the tabs) counts
+// as left: once the loop has been quiet for a moment, the pictures only it showed let their pixels go.
+TEST_F(UIImageTest, PicturesOfARootTheWindowReplacesLetTheirPixelsGoOnceTheLoopIsQuiet)
+{
+    write("page@2x.png", UIImagePNGRepresentation(UIImage::imageWithColor(UIColor::blueColor(), {20, 10}, 2)));
+    auto window = UIWindow::create(CGRectMake(0, 0, 100, 100));
+    window->makeKeyAndVisible();
+    auto guide = UIViewController::create();
+    guide->view()->addSubview(UIImageView::createWithImage(UIImage::imageNamed("page")));
+    window->setRootViewController(guide);
+    UIRenderer::renderToImage(*window, 2.0);
+    ASSERT_TRUE(UIImage::imageNamed("page")->isPreparedForDisplay());
+
+    window->setRootViewController(UIViewController::create());
+    guide.reset();
+    clock->advance(MemoryRelease::kQuietSeconds * 0.9);
+    EXPECT_TRUE(UIImage::imageNamed("page")->isPreparedForDisplay()) << "let go before the loop was quiet";
+    clock->advance(MemoryRelease::kQuietSeconds * 0.2);
+    EXPECT_FALSE(UIImage::imageNamed("page")->isPreparedForDisplay()) << "the replaced root's picture kept";
 }
 
 // A picture shown only at a smaller size than its file's is held at that size: once it is drawn from
