@@ -50,9 +50,10 @@ int RendererStarter::serve(int control, const std::function<int(bool scripts)>& 
             becomeRenderer(role == RendererLaunch::kScriptsRole, fds, self, run);
         for (int fd : fds)
             close(fd);
+        // Ended renderers are reaped at once, so a renderer with no descriptor may be gone and its
+        // number another process's: it is not signalled. Told -1, the application closes its end of
+        // the renderer's socket, and a renderer still running ends at that.
         const int pidfd = pid > 0 ? ProcessDescriptor::open(pid) : -1;
-        if (pid > 0 && pidfd < 0)
-            kill(pid, SIGKILL);
         const int32_t answer = pidfd < 0 ? -1 : int32_t(pid);
         std::vector<int> passed;
         if (pidfd >= 0)
