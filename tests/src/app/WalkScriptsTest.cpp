@@ -1,10 +1,11 @@
 // The walks of scripts/shell, as their first lines say to run them: their pictures land in the
 // folder the README names, which git ignores, and which the first picture makes (no run line needs
 // it made before).
+#include "FileText.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -20,23 +21,15 @@ const fs::path& repository()
     return root;
 }
 
-std::string contentsOf(const fs::path& file)
-{
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 TEST(WalkScriptsTest, EveryPictureOfAWalkLandsInTheIgnoredFolderTheReadmeNames)
 {
-    EXPECT_NE(contentsOf(repository() / ".gitignore").find("\n/" + kPictures + "\n"), std::string::npos);
-    EXPECT_NE(contentsOf(repository() / "README.md").find("`" + kPictures + "`"), std::string::npos);
+    EXPECT_NE(fileText(repository() / ".gitignore").find("\n/" + kPictures + "\n"), std::string::npos);
+    EXPECT_NE(fileText(repository() / "README.md").find("`" + kPictures + "`"), std::string::npos);
     size_t pictures = 0;
     for (const auto& entry : fs::directory_iterator(repository() / "scripts" / "shell")) {
         if (entry.path().extension() != ".script")
             continue;
-        const std::string script = contentsOf(entry.path());
+        const std::string script = fileText(entry.path());
         EXPECT_NE(script.find("#   TRAVONIX_HOME=$(mktemp -d) build/bin/travonix "), std::string::npos)
             << entry.path().filename() << " says how to run it on a fresh home";
         std::istringstream lines(script);

@@ -1,3 +1,4 @@
+#include "FileText.h"
 #include "ScriptAnswers.h"
 #include "SubFormScreenTest.h"
 #include "ViewRelations.h"
@@ -20,18 +21,8 @@
 #include <sys/stat.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace {
-
-std::string fileContents(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << file.rdbuf();
-    return bytes.str();
-}
 
 class DocumentViewerTest : public SubFormScreenTest {
 protected:
@@ -133,7 +124,7 @@ TEST_F(DocumentViewerTest, TheElectronicPolicyIsDownloadedIntoItsOwnFileAndHande
     EXPECT_EQ(std::filesystem::path(path).parent_path(), std::filesystem::path(NSFileManager::documentsDirectory()));
     const std::string number = std::filesystem::path(addresses[0]).stem().string();
     EXPECT_NE(path.find(number), std::string::npos) << path;
-    EXPECT_EQ(fileContents(path).substr(0, 5), "%PDF-");
+    EXPECT_EQ(fileText(path).substr(0, 5), "%PDF-");
     struct stat info {};
     ASSERT_EQ(::stat(path.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
