@@ -3,7 +3,10 @@
 // (under a virtual display when there is none), with 150 ms. Each run has
 // a home folder of its own: a first launch (the guide pages) and a later launch (the tabs) are
 // measured apart. A later launch also runs on one processor it shares with a busy loop, against
-// twice the same launch alone on that processor (half the processor is its own).
+// twice the same launch alone on that processor (half the processor is its own). Each row also
+// reports the launches' own processor time and how often their threads slept (voluntary switches)
+// or were put off the processor (involuntary ones), so that a slower launch shows whether it worked
+// more, waited more or was only kept waiting.
 // TRAVONIX_BENCH_COMPARE=PATH measures another build beside it, launch for launch.
 #include <benchmark/benchmark.h>
 
@@ -11,6 +14,7 @@
 
 #include <sched.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,7 +32,27 @@ using AppLaunch::Launch;
 struct LaunchResult {
     double seconds = -1; // negative when the home could not be prepared
     bool failed = true;  // failed, or left no picture when one was asked for
+    // The process's processor time (all its threads, user and system) and its threads' switches.
+    double cpuSeconds = 0;
+    long voluntarySwitches = 0;
+    long involuntarySwitches = 0;
 };
+
+// Runs the application to its end as AppLaunch::run does, with what the process used.
+bool runMeasured(const std::string& home, const std::vector<std::string>& arguments,
+                 const std::vector<std::string>& environment, const std::string& application, LaunchResult& result)
+{
+    const pid_t pid = AppLaunch::spawn(home, arguments, environment, application);
+    int status = 1;
+    rusage used{};
+    if (pid > 0 && ::wait4(pid, &status, 0, &used) == pid) {
+        result.cpuSeconds = static_cast<double>(used.ru_utime.tv_sec + used.ru_stime.tv_sec) +
+                            1e-6 * static_cast<double>(used.ru_utime.tv_usec + used.ru_stime.tv_usec);
+        result.voluntarySwitches = used.ru_nvcsw;
+        result.involuntarySwitches = used.ru_nivcsw;
+    }
+    return pid > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
 
 LaunchResult launchOnce(const std::string& application, Launch launch, const std::vector<std::string>& arguments,
                         bool snapshot, const std::vector<std::string>& environment)
@@ -42,36 +66,56 @@ LaunchResult launchOnce(const std::string& application, Launch launch, const std
         withPicture.push_back("--snapshot");
         withPicture.push_back(picture);
     }
+    LaunchResult result;
     const auto start = std::chrono::steady_clock::now();
-    const bool ok = AppLaunch::run(home.path(), withPicture, environment, application);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return {seconds, !ok || (snapshot && ::access(picture.c_str(), F_OK) != 0)};
+    const bool ok = runMeasured(home.path(), withPicture, environment, application, result);
+    result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    result.failed = !ok || (snapshot && ::access(picture.c_str(), F_OK) != 0);
+    return result;
+}
+
+// The middle one of `values` (0 when there is none).
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
 }
 
 // The times of one build's launches, reported as the median and the shortest (a shared machine's
-// load lengthens some runs a great deal) and the runs that failed.
+// load lengthens some runs a great deal) and the runs that failed, with the medians of the
+// launches' processor time and switches.
 class LaunchTimes {
 public:
     void add(const LaunchResult& result)
     {
-        if (result.seconds >= 0)
+        if (result.seconds >= 0) {
             m_seconds.push_back(result.seconds);
+            m_cpuSeconds.push_back(result.cpuSeconds);
+            m_voluntary.push_back(static_cast<double>(result.voluntarySwitches));
+            m_involuntary.push_back(static_cast<double>(result.involuntarySwitches));
+        }
         if (result.failed)
             ++m_failures;
     }
     void report(benchmark::State& state, const std::string& prefix, double goalSeconds)
     {
         std::sort(m_seconds.begin(), m_seconds.end());
-        const double median = m_seconds.empty() ? 0 : m_seconds[m_seconds.size() / 2];
-        state.counters[prefix + "median_ms"] = 1000 * median;
+        const double middle = median(m_seconds);
+        state.counters[prefix + "median_ms"] = 1000 * middle;
         state.counters[prefix + "min_ms"] = m_seconds.empty() ? 0 : 1000 * m_seconds.front();
         state.counters[prefix + "goal_ms"] = 1000 * goalSeconds;
-        state.counters[prefix + "median_vs_goal"] = median / goalSeconds;
+        state.counters[prefix + "median_vs_goal"] = middle / goalSeconds;
         state.counters[prefix + "failed_runs"] = static_cast<double>(m_failures);
+        state.counters[prefix + "cpu_median_ms"] = 1000 * median(m_cpuSeconds);
+        state.counters[prefix + "voluntary_switches"] = median(m_voluntary);
+        state.counters[prefix + "involuntary_switches"] = median(m_involuntary);
     }
 
 private:
     std::vector<double> m_seconds;
+    std::vector<double> m_cpuSeconds;
+    std::vector<double> m_voluntary;
+    std::vector<double> m_involuntary;
     long m_failures = 0;
 };
 
@@ -211,6 +255,12 @@ void launchesWithAndWithoutABusyLoop(benchmark::State& state)
     alone.report(state, "alone_", 0.1);
     const double aloneMedian = state.counters["alone_median_ms"];
     state.counters["vs_alone"] = aloneMedian > 0 ? state.counters["median_ms"] / aloneMedian : 0;
+    // Beyond twice the launch alone: the launch's own processor time grown beside the loop, or the
+    // loop holding the processor more than half the time.
+    const double aloneCpu = state.counters["alone_cpu_median_ms"];
+    state.counters["cpu_vs_alone"] = aloneCpu > 0 ? state.counters["cpu_median_ms"] / aloneCpu : 0;
+    state.counters["others_share"] =
+        state.counters["median_ms"] > 0 ? 1 - state.counters["cpu_median_ms"] / state.counters["median_ms"] : 0;
 }
 
 // The later launch with its sandbox on one processor, the last this bench may use, which a busy
