@@ -2,15 +2,16 @@
 
 #include "NSTimer.h"
 
+#include <fcntl.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cinttypes>
 #include <cstdint>
-#include <fstream>
+#include <cstdio>
 #include <memory>
-#include <string>
 
 // The calling thread's times so far: real time, time on a processor, time waiting for one (its
 // schedstat), in nanoseconds.
@@ -19,9 +20,17 @@ struct ThreadTimes {
 
     static ThreadTimes now()
     {
+        // Read with no allocation, so that looking does not add to what the thread does.
         ThreadTimes sample;
-        std::ifstream stat("/proc/self/task/" + std::to_string(syscall(SYS_gettid)) + "/schedstat");
-        stat >> sample.run >> sample.wait;
+        char path[64];
+        std::snprintf(path, sizeof path, "/proc/self/task/%ld/schedstat", static_cast<long>(syscall(SYS_gettid)));
+        char text[128] = {};
+        if (const int fd = ::open(path, O_RDONLY | O_CLOEXEC); fd >= 0) {
+            const ssize_t got = ::read(fd, text, sizeof text - 1);
+            ::close(fd);
+            if (got > 0)
+                std::sscanf(text, "%" SCNd64 " %" SCNd64, &sample.run, &sample.wait);
+        }
         sample.wall =
             std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
                 .count();

@@ -15,6 +15,7 @@
 #include "TestPictures.h"
 
 #include "CGContext.h"
+#include "FrameLoop.h"
 #include "JSContext.h"
 #include "NSFileManager.h"
 #include "UIScreen.h"
@@ -388,7 +389,7 @@ protected:
 };
 
 // While the document is slow to show, the person scrolls it and the screen draws: the main loop
-// turns with no hold of the main thread over 100 ms, and the next tab answers a tap within 100 ms.
+// turns with no hold of the main thread over 50 ms, and the next tab answers a tap within 100 ms.
 TEST_P(SlowDocumentTest, TheMainThreadIsNeverHeldForTheDocument)
 {
     std::shared_ptr<UIView> opener;
@@ -405,6 +406,10 @@ TEST_P(SlowDocumentTest, TheMainThreadIsNeverHeldForTheDocument)
     // done (without it, the screen's first text waits for Pango to match its fonts).
     while (IdleWarmUp::runNext(UIScreen::mainScreen().scale())) {
     }
+    // The application's own main loop turns and draws its frames: into the one frame it keeps,
+    // where something changed.
+    FrameLoop frames(window->bounds().size, UIScreen::mainScreen().scale());
+    frames.display();
     MainThreadHold hold;
     ASSERT_TRUE(tapOver(opener));
     hold.look();
@@ -419,15 +424,13 @@ TEST_P(SlowDocumentTest, TheMainThreadIsNeverHeldForTheDocument)
     int turns = 0;
     while (shown ? std::chrono::steady_clock::now() - since < std::chrono::seconds(3)
                  : std::chrono::steady_clock::now() - began < std::chrono::seconds(60)) {
-        NSRunLoop::mainRunLoop().runOnce(0.005);
+        frames.turn(0.005);
         hold.look();
         if (++turns % 10 == 0) {
             if (!shown) {
                 shown = shownWebView(*screen);
                 since = std::chrono::steady_clock::now();
             }
-            drawingOf(*window);
-            hold.look();
             if (shown) {
                 auto scroll = shown->scrollView();
                 const double top = scroll->contentOffset().y + 10;
@@ -437,11 +440,12 @@ TEST_P(SlowDocumentTest, TheMainThreadIsNeverHeldForTheDocument)
         }
     }
     ASSERT_TRUE(shown) << "the document shows";
-    // With renderers started off the main thread and the fonts loaded ahead, the longest hold in the
-    // sanitizer build is 6-9 ms in the whole suite run two at a time on two cores, and up to 77 ms
-    // with every core of eight three times oversubscribed: the main thread then waits for the memory
-    // map's lock, which preempted workers hold. Blocking on the document held it for seconds.
-    EXPECT_LT(hold.longest(), 100) << "the longest hold of the main thread, in ms";
+    // With renderers started off the main thread, the fonts loaded ahead and frames drawn into the one
+    // frame the loop keeps, the longest hold in the sanitizer build is 7-11 ms in the whole suite on
+    // eight cores, and at most 48 ms in 48 runs with every core of eight twice oversubscribed: the
+    // main thread then waits for the memory map's lock, which preempted picture decoders hold.
+    // Blocking on the document held it for seconds.
+    EXPECT_LT(hold.longest(), 50) << "the longest hold of the main thread, in ms";
 
     // The person goes back and taps another tab: it answers at once.
     backToRoot();
