@@ -134,7 +134,8 @@ public:
         int number = 90;
         while (number < 190 && std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number)))
             ++number;
-        const std::string name = ":" + std::to_string(number);
+        std::string name(1, ':');
+        name += std::to_string(number);
         std::string program = "Xvfb", screen = "-screen", geometry = "0", size = "1280x1024x24", noTcp = "-nolisten",
                     tcp = "tcp", nameText = name;
         char* argv[] = {program.data(), nameText.data(), screen.data(), geometry.data(),

@@ -24,8 +24,11 @@ public:
              const std::vector<std::string>& lookupFields = {})
     {
         Row row{key, userField == "=key" ? key : sandboxColumnText(body, userField), "", body};
-        for (const auto& field : lookupFields)
-            row.lookup += (row.lookup.empty() ? "" : "/") + sandboxColumnText(body, field);
+        for (const auto& field : lookupFields) {
+            if (!row.lookup.empty())
+                row.lookup += '/';
+            row.lookup += sandboxColumnText(body, field);
+        }
         m_rows.put(m_store + "_" + table, row);
     }
     // Each record of a list under its field `keyField`, in the order given.
