@@ -3,7 +3,8 @@
 // application's whole request core (each request signed with its own time and headers, its reply
 // header read) and through bare libcurl on the calling thread with each request signed afresh and its
 // reply header read the same way, in turns, against an in-process and a separately started sandbox: the time, this
-// process's processor time and context switches (of all its threads, the in-process server's included) of each request.
+// process's processor time and context switches (of all its threads, the in-process server's included) of each request,
+// and the share of that processor time spent on the thread that sends.
 // Only answers whose envelope says success count; any other answer is a failure.
 #include "NSHTTPURLResponse.h"
 #include "NSRunLoop.h"
@@ -290,17 +291,29 @@ private:
     NSHTTPURLResponse m_response;
 };
 
-double processCPUSeconds()
+double cpuSeconds(clockid_t clock)
 {
     timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    clock_gettime(clock, &t);
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+double processCPUSeconds()
+{
+    return cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+}
+
+// The processor time of the thread that sends the requests (and, through the core, gets the answers).
+double callingThreadCPUSeconds()
+{
+    return cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
 }
 
 // Time, processor time and context switches of requests sent one after another.
 struct Tally {
     double seconds = 0;
     double cpuSeconds = 0;
+    double callingThreadCPUSeconds = 0;
     long switches = 0;
     long requests = 0;
     long failures = 0;
@@ -310,16 +323,22 @@ struct Tally {
         const long before = processContextSwitches();
         const auto start = std::chrono::steady_clock::now();
         const double cpuStart = processCPUSeconds();
+        const double threadStart = ::callingThreadCPUSeconds();
         for (int i = 0; i < count; ++i) {
             if (!send())
                 ++failures;
             ++requests;
         }
+        callingThreadCPUSeconds += ::callingThreadCPUSeconds() - threadStart;
         cpuSeconds += processCPUSeconds() - cpuStart;
         seconds += secondsSince(start);
         switches += processContextSwitches() - before;
     }
-    double microsecondsPerRequest() const { return requests ? 1e6 * seconds / static_cast<double>(requests) : 0; }
+    double microsecondsPerRequest() const { return microsecondsPerRequest(seconds); }
+    double microsecondsPerRequest(double total) const
+    {
+        return requests ? 1e6 * total / static_cast<double>(requests) : 0;
+    }
     double switchesPerRequest() const
     {
         return requests ? static_cast<double>(switches) / static_cast<double>(requests) : 0;
@@ -363,6 +382,11 @@ void BM_OneAtATimeCoreAgainstBareCurl(benchmark::State& state)
     state.counters["core_vs_bare"] = bareTally.seconds > 0 ? coreTally.seconds / bareTally.seconds : 0;
     state.counters["core_cpu_us"] = coreTally.requests ? 1e6 * coreTally.cpuSeconds / coreTally.requests : 0;
     state.counters["bare_cpu_us"] = bareTally.requests ? 1e6 * bareTally.cpuSeconds / bareTally.requests : 0;
+    // Of the processor time, the calling thread's (the core's main thread) and the rest (its worker).
+    state.counters["core_calling_thread_cpu_us"] = coreTally.microsecondsPerRequest(coreTally.callingThreadCPUSeconds);
+    state.counters["core_other_threads_cpu_us"] =
+        coreTally.microsecondsPerRequest(coreTally.cpuSeconds - coreTally.callingThreadCPUSeconds);
+    state.counters["bare_calling_thread_cpu_us"] = bareTally.microsecondsPerRequest(bareTally.callingThreadCPUSeconds);
     state.counters["core_vs_bare_cpu"] = bareTally.cpuSeconds > 0 ? coreTally.cpuSeconds / bareTally.cpuSeconds : 0;
     state.counters["goal_core_vs_bare"] = 1.2;
     state.counters["core_switches"] = coreTally.switchesPerRequest();
