@@ -4,7 +4,8 @@
 // header read) and through bare libcurl on the calling thread with each request signed afresh and its
 // reply header read the same way, in turns, against an in-process and a separately started sandbox: the time, this
 // process's processor time and context switches (of all its threads, the in-process server's included) of each request,
-// and the share of that processor time spent on the thread that sends.
+// and the share of that processor time spent on the thread that sends. Beside them, the same bare libcurl requests
+// handed to a thread of their own and back, with nothing else: what a worker thread alone costs.
 // Only answers whose envelope says success count; any other answer is a failure.
 #include "NSHTTPURLResponse.h"
 #include "NSRunLoop.h"
@@ -12,6 +13,7 @@
 #include "SandboxModules.h"
 #include "SandboxProgram.h"
 #include "SandboxServer.h"
+#include "WakeWord.h"
 #include "net/AFNetworkCore.h"
 #include "net/AppSecrets.h"
 #include "net/NXServerConfig.h"
@@ -23,12 +25,14 @@
 #include <dirent.h>
 #include <time.h>
 
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -291,6 +295,52 @@ private:
     NSHTTPURLResponse m_response;
 };
 
+// The same bare libcurl requests, each handed to a thread of its own and its answer handed back,
+// with nothing else: a thread that sleeps until it is handed a request and a caller that sleeps
+// until the answer is back. What this costs over the calling thread's own requests is the least
+// that any core which sends on a worker thread and answers on the calling one can cost.
+class HandedOverCurl {
+public:
+    HandedOverCurl()
+        : m_thread([this] {
+              for (uint32_t seen = 0;;) {
+                  while (m_asked.seen() == seen)
+                      m_asked.sleepWhileUnchanged(seen);
+                  seen = m_asked.seen();
+                  if (m_ending)
+                      return;
+                  m_ok = m_bare.send();
+                  m_answered.change();
+              }
+          })
+    {
+    }
+    ~HandedOverCurl()
+    {
+        m_ending = true;
+        m_asked.change();
+        m_thread.join();
+    }
+    HandedOverCurl(const HandedOverCurl&) = delete;
+    HandedOverCurl& operator=(const HandedOverCurl&) = delete;
+
+    bool send()
+    {
+        const uint32_t answered = m_answered.seen();
+        m_asked.change();
+        while (m_answered.seen() == answered)
+            m_answered.sleepWhileUnchanged(answered);
+        return m_ok;
+    }
+
+private:
+    BareCurl m_bare;
+    WakeWord m_asked, m_answered;
+    std::atomic<bool> m_ending{false};
+    bool m_ok = false; // written before the answer is counted, read after
+    std::thread m_thread;
+};
+
 double cpuSeconds(clockid_t clock)
 {
     timespec t{};
@@ -361,17 +411,22 @@ void BM_OneAtATimeCoreAgainstBareCurl(benchmark::State& state)
     const Send core = throughTheRequestCore();
     BareCurl bare;
     const Send bareCurl = [&bare] { return bare.send(); };
+    HandedOverCurl handedOver;
+    const Send handedOverCurl = [&handedOver] { return handedOver.send(); };
     for (int i = 0; i < 20; ++i) { // both connections warm
         core();
         bareCurl();
     }
-    Tally coreTally, bareTally;
+    for (int i = 0; i < 20; ++i)
+        handedOverCurl();
+    Tally coreTally, bareTally, handedOverTally;
     bool coreFirst = true;
     for (auto _ : state) {
         constexpr int kTurn = 100;
         if (coreFirst)
             coreTally.add(core, kTurn);
         bareTally.add(bareCurl, kTurn);
+        handedOverTally.add(handedOverCurl, kTurn);
         if (!coreFirst)
             coreTally.add(core, kTurn);
         coreFirst = !coreFirst;
@@ -391,7 +446,15 @@ void BM_OneAtATimeCoreAgainstBareCurl(benchmark::State& state)
     state.counters["goal_core_vs_bare"] = 1.2;
     state.counters["core_switches"] = coreTally.switchesPerRequest();
     state.counters["bare_switches"] = bareTally.switchesPerRequest();
-    state.counters["failures"] = static_cast<double>(coreTally.failures + bareTally.failures);
+    // Bare libcurl handed to a thread and back, over bare libcurl: the least a worker thread costs.
+    state.counters["handed_over_us"] = handedOverTally.microsecondsPerRequest();
+    state.counters["handed_over_cpu_us"] = handedOverTally.microsecondsPerRequest(handedOverTally.cpuSeconds);
+    state.counters["handed_over_vs_bare"] = bareTally.seconds > 0 ? handedOverTally.seconds / bareTally.seconds : 0;
+    state.counters["handed_over_switches"] = handedOverTally.switchesPerRequest();
+    state.counters["handed_over_vs_bare_cpu"] =
+        bareTally.cpuSeconds > 0 ? handedOverTally.cpuSeconds / bareTally.cpuSeconds : 0;
+    state.counters["failures"] =
+        static_cast<double>(coreTally.failures + bareTally.failures + handedOverTally.failures);
 }
 BENCHMARK(BM_OneAtATimeCoreAgainstBareCurl)
     ->ArgName("separate")
