@@ -4,8 +4,8 @@
 // header read) and through bare libcurl on the calling thread with each request signed afresh and its
 // reply header read the same way, in turns, against an in-process and a separately started sandbox: the time, this
 // process's processor time and context switches (of all its threads, the in-process server's included) of each request,
-// and the share of that processor time spent on the thread that sends. Beside them, the same bare libcurl requests
-// handed to a thread of their own and back, with nothing else: what a worker thread alone costs.
+// and the share of that processor time spent on the thread that sends. Apart, the same bare libcurl requests handed
+// to a thread of their own and back, with nothing else: what a worker thread alone costs.
 // Only answers whose envelope says success count; any other answer is a failure.
 #include "NSHTTPURLResponse.h"
 #include "NSRunLoop.h"
@@ -411,22 +411,17 @@ void BM_OneAtATimeCoreAgainstBareCurl(benchmark::State& state)
     const Send core = throughTheRequestCore();
     BareCurl bare;
     const Send bareCurl = [&bare] { return bare.send(); };
-    HandedOverCurl handedOver;
-    const Send handedOverCurl = [&handedOver] { return handedOver.send(); };
     for (int i = 0; i < 20; ++i) { // both connections warm
         core();
         bareCurl();
     }
-    for (int i = 0; i < 20; ++i)
-        handedOverCurl();
-    Tally coreTally, bareTally, handedOverTally;
+    Tally coreTally, bareTally;
     bool coreFirst = true;
     for (auto _ : state) {
         constexpr int kTurn = 100;
         if (coreFirst)
             coreTally.add(core, kTurn);
         bareTally.add(bareCurl, kTurn);
-        handedOverTally.add(handedOverCurl, kTurn);
         if (!coreFirst)
             coreTally.add(core, kTurn);
         coreFirst = !coreFirst;
@@ -446,15 +441,7 @@ void BM_OneAtATimeCoreAgainstBareCurl(benchmark::State& state)
     state.counters["goal_core_vs_bare"] = 1.2;
     state.counters["core_switches"] = coreTally.switchesPerRequest();
     state.counters["bare_switches"] = bareTally.switchesPerRequest();
-    // Bare libcurl handed to a thread and back, over bare libcurl: the least a worker thread costs.
-    state.counters["handed_over_us"] = handedOverTally.microsecondsPerRequest();
-    state.counters["handed_over_cpu_us"] = handedOverTally.microsecondsPerRequest(handedOverTally.cpuSeconds);
-    state.counters["handed_over_vs_bare"] = bareTally.seconds > 0 ? handedOverTally.seconds / bareTally.seconds : 0;
-    state.counters["handed_over_switches"] = handedOverTally.switchesPerRequest();
-    state.counters["handed_over_vs_bare_cpu"] =
-        bareTally.cpuSeconds > 0 ? handedOverTally.cpuSeconds / bareTally.cpuSeconds : 0;
-    state.counters["failures"] =
-        static_cast<double>(coreTally.failures + bareTally.failures + handedOverTally.failures);
+    state.counters["failures"] = static_cast<double>(coreTally.failures + bareTally.failures);
 }
 BENCHMARK(BM_OneAtATimeCoreAgainstBareCurl)
     ->ArgName("separate")
@@ -463,6 +450,49 @@ BENCHMARK(BM_OneAtATimeCoreAgainstBareCurl)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(20)
     ->UseRealTime();
+
+// The same bare libcurl requests on the calling thread and handed to a thread of their own and back,
+// in turns, against the separately started sandbox: what a worker thread alone costs over the
+// calling thread, in time and in this process's processor time. A bench of its own, so that its
+// turns change nothing of the core's.
+void BM_OneAtATimeHandedOverAgainstBareCurl(benchmark::State& state)
+{
+    Server server(true);
+    if (!server.started()) {
+        state.SkipWithError("the sandbox could not start");
+        return;
+    }
+    BareCurl bare;
+    const Send bareCurl = [&bare] { return bare.send(); };
+    HandedOverCurl handedOver;
+    const Send handedOverCurl = [&handedOver] { return handedOver.send(); };
+    for (int i = 0; i < 20; ++i) { // both connections warm
+        handedOverCurl();
+        bareCurl();
+    }
+    Tally handedOverTally, bareTally;
+    bool handedOverFirst = true;
+    for (auto _ : state) {
+        constexpr int kTurn = 100;
+        if (handedOverFirst)
+            handedOverTally.add(handedOverCurl, kTurn);
+        bareTally.add(bareCurl, kTurn);
+        if (!handedOverFirst)
+            handedOverTally.add(handedOverCurl, kTurn);
+        handedOverFirst = !handedOverFirst;
+    }
+    state.counters["handed_over_us"] = handedOverTally.microsecondsPerRequest();
+    state.counters["bare_us"] = bareTally.microsecondsPerRequest();
+    state.counters["handed_over_vs_bare"] = bareTally.seconds > 0 ? handedOverTally.seconds / bareTally.seconds : 0;
+    state.counters["handed_over_cpu_us"] = handedOverTally.microsecondsPerRequest(handedOverTally.cpuSeconds);
+    state.counters["bare_cpu_us"] = bareTally.microsecondsPerRequest(bareTally.cpuSeconds);
+    state.counters["handed_over_vs_bare_cpu"] =
+        bareTally.cpuSeconds > 0 ? handedOverTally.cpuSeconds / bareTally.cpuSeconds : 0;
+    state.counters["handed_over_switches"] = handedOverTally.switchesPerRequest();
+    state.counters["bare_switches"] = bareTally.switchesPerRequest();
+    state.counters["failures"] = static_cast<double>(handedOverTally.failures + bareTally.failures);
+}
+BENCHMARK(BM_OneAtATimeHandedOverAgainstBareCurl)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
 
 } // namespace
 
