@@ -395,6 +395,22 @@ struct Tally {
     }
 };
 
+// The benchmark's iterations as turns of 100 requests each way, `one` first in every other
+// iteration, so that both ways meet the machine's load alike.
+void inTurns(benchmark::State& state, const Send& one, Tally& oneTally, const Send& other, Tally& otherTally)
+{
+    bool oneFirst = true;
+    for (auto _ : state) {
+        constexpr int kTurn = 100;
+        if (oneFirst)
+            oneTally.add(one, kTurn);
+        otherTally.add(other, kTurn);
+        if (!oneFirst)
+            oneTally.add(one, kTurn);
+        oneFirst = !oneFirst;
+    }
+}
+
 // One request at a time over a kept connection, through the application's request core and through
 // bare libcurl, in turns of 100 requests each way (which goes first alternates), so that both meet
 // the machine's load alike; against the in-process sandbox (argument 0) and the separately started
@@ -416,16 +432,7 @@ void BM_OneAtATimeCoreAgainstBareCurl(benchmark::State& state)
         bareCurl();
     }
     Tally coreTally, bareTally;
-    bool coreFirst = true;
-    for (auto _ : state) {
-        constexpr int kTurn = 100;
-        if (coreFirst)
-            coreTally.add(core, kTurn);
-        bareTally.add(bareCurl, kTurn);
-        if (!coreFirst)
-            coreTally.add(core, kTurn);
-        coreFirst = !coreFirst;
-    }
+    inTurns(state, core, coreTally, bareCurl, bareTally);
     state.SetLabel(state.range(0) == 1 ? "separate travonix-sandbox" : "in-process sandbox");
     state.counters["core_us"] = coreTally.microsecondsPerRequest();
     state.counters["bare_us"] = bareTally.microsecondsPerRequest();
@@ -471,16 +478,7 @@ void BM_OneAtATimeHandedOverAgainstBareCurl(benchmark::State& state)
         bareCurl();
     }
     Tally handedOverTally, bareTally;
-    bool handedOverFirst = true;
-    for (auto _ : state) {
-        constexpr int kTurn = 100;
-        if (handedOverFirst)
-            handedOverTally.add(handedOverCurl, kTurn);
-        bareTally.add(bareCurl, kTurn);
-        if (!handedOverFirst)
-            handedOverTally.add(handedOverCurl, kTurn);
-        handedOverFirst = !handedOverFirst;
-    }
+    inTurns(state, handedOverCurl, handedOverTally, bareCurl, bareTally);
     state.counters["handed_over_us"] = handedOverTally.microsecondsPerRequest();
     state.counters["bare_us"] = bareTally.microsecondsPerRequest();
     state.counters["handed_over_vs_bare"] = bareTally.seconds > 0 ? handedOverTally.seconds / bareTally.seconds : 0;
