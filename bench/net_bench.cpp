@@ -3,7 +3,9 @@
 // application's whole request core (each request signed with its own time and headers, its reply
 // header read) and through bare libcurl on the calling thread with each request signed afresh and its
 // reply header read the same way, in turns, against an in-process and a separately started sandbox: the time, this
-// process's processor time and context switches (of all its threads, the in-process server's included) of each request.
+// process's processor time and context switches (of all its threads, the in-process server's included) of each request,
+// and the share of that processor time spent on the thread that sends. Apart, the same bare libcurl requests handed
+// to a thread of their own and back, with nothing else: what a worker thread alone costs.
 // Only answers whose envelope says success count; any other answer is a failure.
 #include "NSHTTPURLResponse.h"
 #include "NSRunLoop.h"
@@ -11,6 +13,7 @@
 #include "SandboxModules.h"
 #include "SandboxProgram.h"
 #include "SandboxServer.h"
+#include "WakeWord.h"
 #include "net/AFNetworkCore.h"
 #include "net/AppSecrets.h"
 #include "net/NXServerConfig.h"
@@ -22,12 +25,14 @@
 #include <dirent.h>
 #include <time.h>
 
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -290,17 +295,75 @@ private:
     NSHTTPURLResponse m_response;
 };
 
-double processCPUSeconds()
+// The same bare libcurl requests, each handed to a thread of its own and its answer handed back,
+// with nothing else: a thread that sleeps until it is handed a request and a caller that sleeps
+// until the answer is back. What this costs over the calling thread's own requests is the least
+// that any core which sends on a worker thread and answers on the calling one can cost.
+class HandedOverCurl {
+public:
+    HandedOverCurl()
+        : m_thread([this] {
+              for (uint32_t seen = 0;;) {
+                  while (m_asked.seen() == seen)
+                      m_asked.sleepWhileUnchanged(seen);
+                  seen = m_asked.seen();
+                  if (m_ending)
+                      return;
+                  m_ok = m_bare.send();
+                  m_answered.change();
+              }
+          })
+    {
+    }
+    ~HandedOverCurl()
+    {
+        m_ending = true;
+        m_asked.change();
+        m_thread.join();
+    }
+    HandedOverCurl(const HandedOverCurl&) = delete;
+    HandedOverCurl& operator=(const HandedOverCurl&) = delete;
+
+    bool send()
+    {
+        const uint32_t answered = m_answered.seen();
+        m_asked.change();
+        while (m_answered.seen() == answered)
+            m_answered.sleepWhileUnchanged(answered);
+        return m_ok;
+    }
+
+private:
+    BareCurl m_bare;
+    WakeWord m_asked, m_answered;
+    std::atomic<bool> m_ending{false};
+    bool m_ok = false; // written before the answer is counted, read after
+    std::thread m_thread;
+};
+
+double cpuSeconds(clockid_t clock)
 {
     timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    clock_gettime(clock, &t);
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+double processCPUSeconds()
+{
+    return cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+}
+
+// The processor time of the thread that sends the requests (and, through the core, gets the answers).
+double callingThreadCPUSeconds()
+{
+    return cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
 }
 
 // Time, processor time and context switches of requests sent one after another.
 struct Tally {
     double seconds = 0;
     double cpuSeconds = 0;
+    double callingThreadCPUSeconds = 0;
     long switches = 0;
     long requests = 0;
     long failures = 0;
@@ -310,21 +373,43 @@ struct Tally {
         const long before = processContextSwitches();
         const auto start = std::chrono::steady_clock::now();
         const double cpuStart = processCPUSeconds();
+        const double threadStart = ::callingThreadCPUSeconds();
         for (int i = 0; i < count; ++i) {
             if (!send())
                 ++failures;
             ++requests;
         }
+        callingThreadCPUSeconds += ::callingThreadCPUSeconds() - threadStart;
         cpuSeconds += processCPUSeconds() - cpuStart;
         seconds += secondsSince(start);
         switches += processContextSwitches() - before;
     }
-    double microsecondsPerRequest() const { return requests ? 1e6 * seconds / static_cast<double>(requests) : 0; }
+    double microsecondsPerRequest() const { return microsecondsPerRequest(seconds); }
+    double microsecondsPerRequest(double total) const
+    {
+        return requests ? 1e6 * total / static_cast<double>(requests) : 0;
+    }
     double switchesPerRequest() const
     {
         return requests ? static_cast<double>(switches) / static_cast<double>(requests) : 0;
     }
 };
+
+// The benchmark's iterations as turns of 100 requests each way, `one` first in every other
+// iteration, so that both ways meet the machine's load alike.
+void inTurns(benchmark::State& state, const Send& one, Tally& oneTally, const Send& other, Tally& otherTally)
+{
+    bool oneFirst = true;
+    for (auto _ : state) {
+        constexpr int kTurn = 100;
+        if (oneFirst)
+            oneTally.add(one, kTurn);
+        otherTally.add(other, kTurn);
+        if (!oneFirst)
+            oneTally.add(one, kTurn);
+        oneFirst = !oneFirst;
+    }
+}
 
 // One request at a time over a kept connection, through the application's request core and through
 // bare libcurl, in turns of 100 requests each way (which goes first alternates), so that both meet
@@ -347,22 +432,18 @@ void BM_OneAtATimeCoreAgainstBareCurl(benchmark::State& state)
         bareCurl();
     }
     Tally coreTally, bareTally;
-    bool coreFirst = true;
-    for (auto _ : state) {
-        constexpr int kTurn = 100;
-        if (coreFirst)
-            coreTally.add(core, kTurn);
-        bareTally.add(bareCurl, kTurn);
-        if (!coreFirst)
-            coreTally.add(core, kTurn);
-        coreFirst = !coreFirst;
-    }
+    inTurns(state, core, coreTally, bareCurl, bareTally);
     state.SetLabel(state.range(0) == 1 ? "separate travonix-sandbox" : "in-process sandbox");
     state.counters["core_us"] = coreTally.microsecondsPerRequest();
     state.counters["bare_us"] = bareTally.microsecondsPerRequest();
     state.counters["core_vs_bare"] = bareTally.seconds > 0 ? coreTally.seconds / bareTally.seconds : 0;
     state.counters["core_cpu_us"] = coreTally.requests ? 1e6 * coreTally.cpuSeconds / coreTally.requests : 0;
     state.counters["bare_cpu_us"] = bareTally.requests ? 1e6 * bareTally.cpuSeconds / bareTally.requests : 0;
+    // Of the processor time, the calling thread's (the core's main thread) and the rest (its worker).
+    state.counters["core_calling_thread_cpu_us"] = coreTally.microsecondsPerRequest(coreTally.callingThreadCPUSeconds);
+    state.counters["core_other_threads_cpu_us"] =
+        coreTally.microsecondsPerRequest(coreTally.cpuSeconds - coreTally.callingThreadCPUSeconds);
+    state.counters["bare_calling_thread_cpu_us"] = bareTally.microsecondsPerRequest(bareTally.callingThreadCPUSeconds);
     state.counters["core_vs_bare_cpu"] = bareTally.cpuSeconds > 0 ? coreTally.cpuSeconds / bareTally.cpuSeconds : 0;
     state.counters["goal_core_vs_bare"] = 1.2;
     state.counters["core_switches"] = coreTally.switchesPerRequest();
@@ -376,6 +457,40 @@ BENCHMARK(BM_OneAtATimeCoreAgainstBareCurl)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(20)
     ->UseRealTime();
+
+// The same bare libcurl requests on the calling thread and handed to a thread of their own and back,
+// in turns, against the separately started sandbox: what a worker thread alone costs over the
+// calling thread, in time and in this process's processor time. A bench of its own, so that its
+// turns change nothing of the core's.
+void BM_OneAtATimeHandedOverAgainstBareCurl(benchmark::State& state)
+{
+    Server server(true);
+    if (!server.started()) {
+        state.SkipWithError("the sandbox could not start");
+        return;
+    }
+    BareCurl bare;
+    const Send bareCurl = [&bare] { return bare.send(); };
+    HandedOverCurl handedOver;
+    const Send handedOverCurl = [&handedOver] { return handedOver.send(); };
+    for (int i = 0; i < 20; ++i) { // both connections warm
+        handedOverCurl();
+        bareCurl();
+    }
+    Tally handedOverTally, bareTally;
+    inTurns(state, handedOverCurl, handedOverTally, bareCurl, bareTally);
+    state.counters["handed_over_us"] = handedOverTally.microsecondsPerRequest();
+    state.counters["bare_us"] = bareTally.microsecondsPerRequest();
+    state.counters["handed_over_vs_bare"] = bareTally.seconds > 0 ? handedOverTally.seconds / bareTally.seconds : 0;
+    state.counters["handed_over_cpu_us"] = handedOverTally.microsecondsPerRequest(handedOverTally.cpuSeconds);
+    state.counters["bare_cpu_us"] = bareTally.microsecondsPerRequest(bareTally.cpuSeconds);
+    state.counters["handed_over_vs_bare_cpu"] =
+        bareTally.cpuSeconds > 0 ? handedOverTally.cpuSeconds / bareTally.cpuSeconds : 0;
+    state.counters["handed_over_switches"] = handedOverTally.switchesPerRequest();
+    state.counters["bare_switches"] = bareTally.switchesPerRequest();
+    state.counters["failures"] = static_cast<double>(handedOverTally.failures + bareTally.failures);
+}
+BENCHMARK(BM_OneAtATimeHandedOverAgainstBareCurl)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
 
 } // namespace
 

@@ -14,7 +14,6 @@ void NSRunLoop::setClock(std::shared_ptr<Clock> clock)
 {
     std::lock_guard lock(m_mutex);
     m_clock = clock ? std::move(clock) : std::make_shared<RealClock>();
-    m_wake.notify_all();
 }
 
 std::shared_ptr<Clock> NSRunLoop::clock() const
@@ -25,13 +24,13 @@ std::shared_ptr<Clock> NSRunLoop::clock() const
 
 std::shared_ptr<const NSRunLoop::Block> NSRunLoop::noteChange()
 {
-    ++m_wakeCount;
+    m_wake.count();
     return m_wakeHandler;
 }
 
 void NSRunLoop::wake(const std::shared_ptr<const Block>& handler)
 {
-    m_wake.notify_all();
+    m_wake.wake();
     if (handler && *handler)
         (*handler)();
 }
@@ -123,17 +122,29 @@ bool NSRunLoop::fireDueTimers()
 
 bool NSRunLoop::runOnce(double maxWaitSeconds)
 {
+    std::optional<double> sleep;
+    uint32_t seen = 0;
     {
-        std::unique_lock lock(m_mutex);
-        if (m_posted.empty() && maxWaitSeconds > 0) {
+        std::lock_guard lock(m_mutex);
+        if (m_posted.empty() && maxWaitSeconds > 0 && !m_stopped) {
             double wait = maxWaitSeconds;
             if (!m_timers.empty() && !m_clock->isManual())
                 wait = std::min(wait, std::max(0.0, m_timers.begin()->first.first - m_clock->now()));
             const bool timerDue = !m_timers.empty() && m_timers.begin()->first.first <= m_clock->now();
-            const uint64_t wakeCount = m_wakeCount;
-            if (!timerDue)
-                m_wake.wait_for(lock, std::chrono::duration<double>(wait),
-                                [&] { return !m_posted.empty() || m_stopped || m_wakeCount != wakeCount; });
+            if (!timerDue) {
+                sleep = wait;
+                seen = m_wake.seen(); // with the lock held: a post after the look above changes it
+            }
+        }
+    }
+    if (sleep) {
+        using namespace std::chrono;
+        const auto deadline = steady_clock::now() + duration_cast<steady_clock::duration>(duration<double>(*sleep));
+        while (m_wake.seen() == seen) {
+            const auto left = deadline - steady_clock::now();
+            if (left <= steady_clock::duration::zero())
+                break;
+            m_wake.sleepWhileUnchanged(seen, duration_cast<nanoseconds>(left));
         }
     }
     bool ran = runPosted();
@@ -184,9 +195,12 @@ void NSRunLoop::run()
 
 void NSRunLoop::stop()
 {
-    std::lock_guard lock(m_mutex);
-    m_stopped = true;
-    m_wake.notify_all();
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopped = true;
+        m_wake.count();
+    }
+    m_wake.wake();
 }
 
 void NSRunLoop::setTurnObserver(Block observer)

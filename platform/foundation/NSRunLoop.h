@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Clock.h"
+#include "WakeWord.h"
 
-#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -84,7 +84,8 @@ private:
     void wake(const std::shared_ptr<const Block>& handler);
 
     mutable std::mutex m_mutex;
-    std::condition_variable m_wake;
+    // Counts posts, new timers and the stop, so that the loop's wait ends on any of them.
+    WakeWord m_wake;
     std::vector<Block> m_posted;
     // Ordered by (fire time, id) so that timers due at the same moment run in scheduling order.
     std::map<std::pair<double, TimerId>, Block> m_timers;
@@ -93,7 +94,6 @@ private:
     std::shared_ptr<Clock> m_clock;
     std::thread::id m_mainThread;
     bool m_stopped = false;
-    uint64_t m_wakeCount = 0; // counts posts and new timers, so that a wait ends on either
     std::shared_ptr<const Block> m_wakeHandler;
     Block m_turnObserver;
 };

@@ -4,11 +4,11 @@
 #include "LazyLibrary.h"
 #include "NSBundle.h"
 #include "NSRunLoop.h"
+#include "WakeWord.h"
 
 #include <curl/curl.h>
 #include <netinet/in.h>
 #include <pthread.h>
-#include <sched.h>
 #include <strings.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -98,28 +98,39 @@ struct SessionState {
     bool stopped = false;
     bool workerEnded = false;
     CURLM* multi = nullptr; // set by the worker while it runs; used here only to wake it
-    // Where a worker with no transfer running sleeps (and one without the HTTP library).
+    // Where the worker's end is awaited, and where a worker without the HTTP library sleeps.
     std::condition_variable changed;
-    // Counts the changes the worker has to look at (tasks queued or cancelled, a stop, a new limit).
-    std::atomic<uint64_t> changes{0};
+    // Counts the changes the worker has to look at (tasks queued or cancelled, a stop, a new limit);
+    // a worker with no transfer running sleeps on it.
+    WakeWord changes;
     // Whether the worker sleeps, or is about to, in libcurl's poll. A worker that is awake looks at
     // every change before it sleeps, so only a sleeping one is woken through the multi handle.
     std::atomic<bool> workerPolling{false};
 
     // Counts a change and wakes a worker asleep in libcurl's poll. Call with `mutex` held, then
-    // `changed.notify_all()` once it is released: the worker it wakes need not wait for the lock.
+    // wakeSleepers() once it is released: the worker it wakes need not wait for the lock.
     void noteChange()
     {
-        changes.fetch_add(1);
+        changes.count();
         if (multi && workerPolling.load())
             curlCalls().multi_wakeup(multi);
     }
 
-    // Call with `mutex` held.
+    // Wakes a worker asleep on the changes, and whoever waits on `changed`. Call without `mutex`.
+    void wakeSleepers()
+    {
+        changes.wake();
+        changed.notify_all();
+    }
+
+    // Counts a change and wakes the worker wherever it sleeps. Call without `mutex`.
     void wakeWorker()
     {
-        noteChange();
-        changed.notify_all();
+        {
+            std::lock_guard lock(mutex);
+            noteChange();
+        }
+        wakeSleepers();
     }
 };
 
@@ -191,7 +202,7 @@ public:
         session->waiting.push_back(shared_from_this());
         session->noteChange();
         lock.unlock();
-        session->changed.notify_all();
+        session->wakeSleepers();
         scheduleTimeOut();
     }
 
@@ -200,10 +211,8 @@ public:
         if (!finish(cancelledOutcome(m_request.url), State::Canceling))
             return;
         // The worker drops the transfer on its next turn.
-        if (auto session = m_session.lock()) {
-            std::lock_guard lock(session->mutex);
+        if (auto session = m_session.lock())
             session->wakeWorker();
-        }
     }
 
     State state() const override
@@ -305,10 +314,8 @@ private:
             const std::string& url = self->m_request.url;
             if (!self->finish(Outcome::failure(makeError(NSURLErrorTimedOut, "请求超时。", url))))
                 return;
-            if (auto session = self->m_session.lock()) { // the worker drops the transfer
-                std::lock_guard lock(session->mutex);
+            if (auto session = self->m_session.lock()) // the worker drops the transfer
                 session->wakeWorker();
-            }
         });
         std::lock_guard lock(m_mutex);
         if (m_state != State::Completed) // else its completion has run and the time-out stays a no-op
@@ -923,15 +930,18 @@ private:
 
     void requestStop()
     {
-        std::lock_guard lock(m_state->mutex);
-        m_state->stopped = true;
-        m_state->wakeWorker();
+        {
+            std::lock_guard lock(m_state->mutex);
+            m_state->stopped = true;
+            m_state->noteChange();
+        }
+        m_state->wakeSleepers();
     }
 
     void run();
     void failWithoutLibrary(const std::string& reason);
     std::vector<std::shared_ptr<DataTask>> takeStartable(size_t running, EasyHandles& handles, bool& stopped);
-    void sleepUntilChanged(CURLM* multi, uint64_t seen, bool justFinished, bool transfersRun);
+    void sleepUntilChanged(CURLM* multi, uint32_t seen, bool transfersRun);
 
     std::thread m_worker;
 };
@@ -977,43 +987,21 @@ void NSURLSession::Impl::failWithoutLibrary(const std::string& reason)
     }
 }
 
-// How long the worker stays awake for the next task after its last transfer finished. A caller often
-// sends its next request as soon as a reply reaches it: a worker still awake takes it without
-// the round trip of waking a sleeping thread. Bounded, and only after a completion, so an idle
-// session costs nothing.
-constexpr auto kAwakeAfterCompletion = std::chrono::microseconds(50);
-
 // Waits for a change to the session since `seen` and, while transfers run, for their sockets or a
-// time-out of libcurl's; just after the last transfer finished, it first stays awake a moment. With
-// no transfer running nothing but a change can need the worker: it sleeps on the session's condition
-// variable, which a change wakes with one call, rather than in libcurl's poll, which a change wakes
-// through a socket (a write, then the worker's poll and reads) and which ends each second.
-void NSURLSession::Impl::sleepUntilChanged(CURLM* multi, uint64_t seen, bool justFinished, bool transfersRun)
+// time-out of libcurl's. With no transfer running nothing but a change can need the worker: it
+// sleeps on the session's count of changes, which a change wakes with one call, rather than in
+// libcurl's poll, which a change wakes through a socket (a write, then the worker's poll and reads)
+// and which ends each second. It does not stay awake for a next task: waiting awake costs more
+// processor time than the one wake-up it may save.
+void NSURLSession::Impl::sleepUntilChanged(CURLM* multi, uint32_t seen, bool transfersRun)
 {
     SessionState& state = *m_state;
-    if (justFinished && !transfersRun) {
-        const auto until = std::chrono::steady_clock::now() + kAwakeAfterCompletion;
-        do {
-            for (int i = 0; i < 64; ++i) {
-                if (state.changes.load(std::memory_order_relaxed) != seen)
-                    return;
-#if defined(__x86_64__) || defined(__i386__)
-                __builtin_ia32_pause();
-#endif
-            }
-            // The thread this worker just woke for the completion is often placed on this worker's
-            // processor: it runs now, rather than once the wait is over, and the next request it
-            // sends finds the worker still awake.
-            sched_yield();
-        } while (std::chrono::steady_clock::now() < until);
-    }
     if (!transfersRun) {
-        std::unique_lock lock(state.mutex);
-        state.changed.wait(lock, [&] { return state.changes.load() != seen; });
+        state.changes.sleepWhileUnchanged(seen);
         return;
     }
     state.workerPolling.store(true);
-    if (state.changes.load() == seen)
+    if (state.changes.seen() == seen)
         curlCalls().multi_poll(multi, nullptr, 0, 1000, nullptr);
     state.workerPolling.store(false);
 }
@@ -1046,10 +1034,9 @@ void NSURLSession::Impl::run()
 
     std::vector<std::pair<std::shared_ptr<DataTask>, Outcome>> finished;
     std::vector<std::map<CURL*, std::unique_ptr<Transfer>>::iterator> done; // of the finished
-    bool justFinished = false;
     for (;;) {
         // Read before the queue is looked at: a change after this point stops the worker's sleep.
-        const uint64_t seen = m_state->changes.load();
+        const uint32_t seen = m_state->changes.seen();
         bool stopped = false;
         auto starting = takeStartable(running.size(), handles, stopped);
         if (stopped)
@@ -1095,11 +1082,9 @@ void NSURLSession::Impl::run()
         done.clear();
         if (!finished.empty()) {
             finished.clear(); // the worker keeps no task past its completion
-            justFinished = true;
-            continue; // room for waiting tasks: start them before sleeping
+            continue;         // room for waiting tasks: start them before sleeping
         }
-        sleepUntilChanged(multi, seen, justFinished, !running.empty());
-        justFinished = false;
+        sleepUntilChanged(multi, seen, !running.empty());
     }
 
     // Stopping: whatever has not completed completes as cancelled.
@@ -1161,9 +1146,12 @@ int NSURLSession::maxConcurrentOperationCount() const
 
 void NSURLSession::setMaxConcurrentOperationCount(int count)
 {
-    std::lock_guard lock(m_impl->m_state->mutex);
-    m_impl->m_state->maxConcurrentOperationCount = std::max(1, count);
-    m_impl->m_state->wakeWorker();
+    {
+        std::lock_guard lock(m_impl->m_state->mutex);
+        m_impl->m_state->maxConcurrentOperationCount = std::max(1, count);
+        m_impl->m_state->noteChange();
+    }
+    m_impl->m_state->wakeSleepers();
 }
 
 int NSURLSession::transfersInFlight()

@@ -250,6 +250,20 @@ TEST_F(HTTPSessionTest, ARequestResumedWhileTheWorkerSleepsStartsAtOnce)
     }
 }
 
+// Requests sent one after another, each as soon as the answer before it has arrived, as a screen's
+// calls often follow each other: every one wakes the worker, which has just gone to sleep or is
+// about to, and none waits for more than its own round trip.
+TEST_F(HTTPSessionTest, RequestsSentBackToBackEachStartAtOnce)
+{
+    server.Get("/ping", [](const httplib::Request&, httplib::Response& res) { res.set_content("pong", "text/plain"); });
+    for (int i = 0; i < 300; ++i) {
+        Reply reply;
+        session->dataTaskWithRequest(request("GET", "/ping"), reply.completion())->resume();
+        ASSERT_TRUE(waitFor([&] { return reply.calls > 0; }, 2.5)) << "request " << i; // its time-out is 5 s
+        ASSERT_EQ(reply.body, "pong") << "request " << i;
+    }
+}
+
 TEST_F(HTTPSessionTest, MultipartUploadArrivesAsFieldsAndFiles)
 {
     std::string field, fileName, fileType, fileContent;

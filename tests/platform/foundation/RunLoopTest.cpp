@@ -154,3 +154,24 @@ TEST_F(RunLoopTest, WorkFromAnotherThreadWakesAWaitingLoopAndItsWakeHandler)
     EXPECT_EQ(wakes.load(), 2);
     loop.setWakeHandler(nullptr);
 }
+
+// With nothing to do the loop sleeps out the time it was given; a stop from another thread ends
+// its wait at once.
+TEST_F(RunLoopTest, AnIdleLoopSleepsItsTimeAndAStopFromAnotherThreadEndsItsWait)
+{
+    NSRunLoop& loop = NSRunLoop::mainRunLoop();
+    loop.setClock(nullptr); // the real clock: the loop really sleeps
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(loop.runOnce(0.1));
+    EXPECT_GE(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 0.09);
+
+    std::thread stopper([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        loop.stop();
+    });
+    start = std::chrono::steady_clock::now();
+    loop.runOnce(30);
+    const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    stopper.join();
+    EXPECT_LT(waited, 10) << "woken by the stop, not by the wait's end";
+}
