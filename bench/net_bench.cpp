@@ -395,10 +395,14 @@ struct Tally {
     }
 };
 
-// The benchmark's iterations as turns of 100 requests each way, `one` first in every other
-// iteration, so that both ways meet the machine's load alike.
+// Both ways' connections warmed by 20 requests each, then the benchmark's iterations as turns of 100
+// requests each way, `one` first in every other iteration, so that both ways meet the machine's load alike.
 void inTurns(benchmark::State& state, const Send& one, Tally& oneTally, const Send& other, Tally& otherTally)
 {
+    for (int i = 0; i < 20; ++i) {
+        one();
+        other();
+    }
     bool oneFirst = true;
     for (auto _ : state) {
         constexpr int kTurn = 100;
@@ -427,10 +431,6 @@ void BM_OneAtATimeCoreAgainstBareCurl(benchmark::State& state)
     const Send core = throughTheRequestCore();
     BareCurl bare;
     const Send bareCurl = [&bare] { return bare.send(); };
-    for (int i = 0; i < 20; ++i) { // both connections warm
-        core();
-        bareCurl();
-    }
     Tally coreTally, bareTally;
     inTurns(state, core, coreTally, bareCurl, bareTally);
     state.SetLabel(state.range(0) == 1 ? "separate travonix-sandbox" : "in-process sandbox");
@@ -473,10 +473,6 @@ void BM_OneAtATimeHandedOverAgainstBareCurl(benchmark::State& state)
     const Send bareCurl = [&bare] { return bare.send(); };
     HandedOverCurl handedOver;
     const Send handedOverCurl = [&handedOver] { return handedOver.send(); };
-    for (int i = 0; i < 20; ++i) { // both connections warm
-        handedOverCurl();
-        bareCurl();
-    }
     Tally handedOverTally, bareTally;
     inTurns(state, handedOverCurl, handedOverTally, bareCurl, bareTally);
     state.counters["handed_over_us"] = handedOverTally.microsecondsPerRequest();
