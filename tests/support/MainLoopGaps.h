@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cinttypes>
 #include <cstdint>
@@ -14,9 +15,11 @@
 #include <memory>
 
 // The calling thread's times so far: real time, time on a processor, time waiting for one (its
-// schedstat), in nanoseconds.
+// schedstat), in nanoseconds. `valid` is false when the schedstat could not be read: such a sample
+// measures nothing and is skipped (taken as zero, it would count the thread's whole wait as a gap).
 struct ThreadTimes {
     int64_t wall = 0, run = 0, wait = 0;
+    bool valid = false;
 
     static ThreadTimes now()
     {
@@ -25,11 +28,17 @@ struct ThreadTimes {
         char path[64];
         std::snprintf(path, sizeof path, "/proc/self/task/%ld/schedstat", static_cast<long>(syscall(SYS_gettid)));
         char text[128] = {};
-        if (const int fd = ::open(path, O_RDONLY | O_CLOEXEC); fd >= 0) {
-            const ssize_t got = ::read(fd, text, sizeof text - 1);
+        int fd = -1;
+        do
+            fd = ::open(path, O_RDONLY | O_CLOEXEC);
+        while (fd < 0 && errno == EINTR);
+        if (fd >= 0) {
+            ssize_t got = -1;
+            do
+                got = ::read(fd, text, sizeof text - 1);
+            while (got < 0 && errno == EINTR);
             ::close(fd);
-            if (got > 0)
-                std::sscanf(text, "%" SCNd64 " %" SCNd64, &sample.run, &sample.wait);
+            sample.valid = got > 0 && std::sscanf(text, "%" SCNd64 " %" SCNd64, &sample.run, &sample.wait) == 2;
         }
         sample.wall =
             std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -46,6 +55,12 @@ public:
     RepeatingTimerGaps()
         : m_last(ThreadTimes::now()), m_timer(NSTimer::scheduledTimerWithTimeInterval(0.01, true, [this](NSTimer&) {
               const ThreadTimes now = ThreadTimes::now();
+              if (!now.valid)
+                  return;
+              if (!m_last.valid) {
+                  m_last = now;
+                  return;
+              }
               m_longest = std::max(m_longest, double((now.wall - m_last.wall) - (now.wait - m_last.wait)) / 1e6);
               m_last = now;
               ++m_firings;

@@ -329,6 +329,12 @@ public:
     double look()
     {
         const ThreadTimes now = ThreadTimes::now();
+        if (!now.valid)
+            return 0;
+        if (!m_last.valid) {
+            m_last = now;
+            return 0;
+        }
         const double held = double((now.wall - m_last.wall) - (now.run - m_last.run) - (now.wait - m_last.wait)) / 1e6;
         m_last = now;
         m_longest = std::max(m_longest, held);
